@@ -1,0 +1,55 @@
+#include "runtime/host.h"
+
+#include "runtime/services.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zov {
+namespace {
+
+class plainloop final : public eventloop {
+  public:
+    void delivermessages() override {}
+    void waitmessages(int timeoutms) override {
+        if (timeoutms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutms));
+    }
+    void sleepms(int durationms) override {
+        if (durationms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
+    }
+    // Without a window there is no one to end a SOUND early: the timer fires at once.
+    void starttimer(int) override { TimerTimer(); }
+    void stoptimer() override {}
+};
+
+class systemclock final : public clocksource {
+  public:
+    std::tm localnow() override {
+        std::time_t now = std::time(nullptr);
+        std::tm result{};
+        localtime_r(&now, &result);
+        return result;
+    }
+    std::uint64_t seed() override {
+        return static_cast<std::uint64_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    }
+};
+
+plainloop defaultloop;
+systemclock defaultclock;
+eventloop* currentloop = &defaultloop;
+clocksource* currentclock = &defaultclock;
+
+} // namespace
+
+eventloop& loop() { return *currentloop; }
+clocksource& clock() { return *currentclock; }
+void setloop(eventloop* replacement) { currentloop = replacement ? replacement : &defaultloop; }
+void setclock(clocksource* replacement) {
+    currentclock = replacement ? replacement : &defaultclock;
+}
+
+} // namespace zov

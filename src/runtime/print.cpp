@@ -1,0 +1,82 @@
+#include "runtime/print.h"
+
+#include "runtime/host.h"
+#include "runtime/screen.h"
+#include "speech/speaking.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zov {
+
+char decimalseparator = '.';
+
+namespace {
+
+bool ispausemark(char c) { return c == '.' || c == ',' || c == ';' || c == '?'; }
+
+// Blanks and control characters; bytes of 0x80 and up are letters of the code page.
+bool isleadingfiller(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+} // namespace
+
+void printstring(const ansistring& text, std::uint8_t mode) {
+    printmode = mode;
+    writescreen(text);
+    if (text.empty())
+        return;
+    size_t start = 0;
+    while (start < text.size() && isleadingfiller(text[start]))
+        ++start;
+    if (start == text.size() || !ispausemark(text[start])) {
+        speaktext(text);
+        return;
+    }
+    while (start < text.size() && ispausemark(text[start])) {
+        loop().sleepms(pausemarkms);
+        ++start;
+    }
+    speaktext(text.substr(start));
+}
+
+void printnumber(std::uint8_t mode, double value) {
+    const ansistring text = formatnumber(value);
+    printmode = mode;
+    writescreen(text);
+    if (!text.empty())
+        speaktext(text);
+}
+
+ansistring formatnumber(double value) {
+    if (value == 0) // also -0
+        return "0";
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    ansistring text;
+    for (const char* p = buffer; *p; ++p) {
+        if (*p == '.') {
+            text += decimalseparator;
+        } else if (*p == 'E') {
+            // Exponent without "+" and without leading zeros: 1E15, 1E-5.
+            text += 'E';
+            ++p;
+            if (*p == '-')
+                text += *p++;
+            else if (*p == '+')
+                ++p;
+            while (*p == '0' && p[1] != '\0')
+                ++p;
+            text += p;
+            break;
+        } else {
+            text += *p;
+        }
+    }
+    return text;
+}
+
+} // namespace zov

@@ -1,0 +1,53 @@
+#pragma once
+// The terminal's text screen: 24 lines of up to 80 single-byte characters and one cursor.
+// A line that writescreen has touched is exactly 80 characters, padded with blanks; untouched lines
+// are empty. Nothing clears the screen: it keeps its text across runs.
+#include "runtime/ansi.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace zov {
+
+constexpr int screenrows = 24;
+constexpr int screencolumns = 80;
+
+class tscrcursor {
+  public:
+    std::uint8_t column() const { return column_; }
+    std::uint8_t row() const { return row_; }
+    void setcolumn(std::uint8_t column) { column_ = column; }
+    void setrow(std::uint8_t row) { row_ = row; }
+
+  private:
+    std::uint8_t column_ = 0; // 0 to 80; 80 is just past the last column
+    std::uint8_t row_ = 0;    // 0 to 23
+};
+
+// The one screen cursor; it lives as long as the program.
+extern tscrcursor screencursor;
+
+// What follows a written text: 0 a new line, 2 the next tab position, anything else nothing.
+extern std::uint8_t printmode;
+
+// The 24 screen lines, row 0 at the top.
+const std::array<ansistring, screenrows>& screenlines();
+
+// The screen text as one string: every line followed by `linebreak`.
+ansistring screentext(const ansistring& linebreak);
+
+// Empties all 24 lines and puts the cursor at column 0, row 0 (the blank screen of start-up).
+void blankscreen();
+
+// Places `text` at the cursor, wrapping at column 80 and scrolling past row 23, then moves the
+// cursor by `printmode`. Delivers no messages.
+void writescreen(const ansistring& text);
+
+// Before every run: column 0 on the cursor's row, and the SOUND defaults back to 1.
+void resetscreen();
+
+// Called after every change of the screen's text, so a window can show it.
+void setscreenobserver(std::function<void()> observer);
+
+} // namespace zov

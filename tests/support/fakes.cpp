@@ -1,0 +1,118 @@
+#include "support/fakes.h"
+
+#include "runtime/ansi.h"
+#include "runtime/services.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace zovtest {
+
+void fakeloop::delivermessages() {
+    ++deliveries;
+    if (ondeliver)
+        ondeliver();
+}
+
+void fakeloop::waitmessages(int timeoutms) {
+    if (timerdue_ >= 0 && (timeoutms < 0 || timerdue_ <= nowms + timeoutms)) {
+        nowms = std::max(nowms, timerdue_);
+        timerdue_ = -1;
+        idlewaits_ = 0;
+        zov::TimerTimer();
+    } else if (timeoutms >= 0) {
+        nowms += timeoutms;
+        idlewaits_ = 0;
+    } else if (++idlewaits_ > 100000) {
+        // A wait with nothing that could ever end it: fail the test instead of hanging.
+        throw std::logic_error("fakeloop: waiting for ever");
+    }
+    delivermessages();
+}
+
+void fakeloop::sleepms(int durationms) {
+    sleeps.push_back(durationms);
+    nowms += durationms;
+}
+
+void fakeloop::starttimer(int intervalms) { timerdue_ = nowms + intervalms; }
+
+void fakeloop::stoptimer() { timerdue_ = -1; }
+
+std::tm fixedclock::localnow() {
+    std::tm now{};
+    now.tm_hour = hour;
+    now.tm_min = minute;
+    now.tm_sec = second;
+    return now;
+}
+
+namespace {
+
+class recordedwave final : public zov::wave {
+  public:
+    recordedwave(std::string name, recordingwaves& owner) : name_(std::move(name)), owner_(owner) {}
+    const std::string& name() const override { return name_; }
+    void setlooped(bool looped) override { looped_ = looped; }
+    bool looped() const override { return looped_; }
+    void setfrequency(int hertz) override { hertz_ = hertz; }
+    void setvolume(int millibels) override { millibels_ = millibels; }
+    void play(bool wait) override {
+        std::string line = "play " + name_;
+        if (looped_)
+            line += " looped " + std::to_string(hertz_) + "Hz";
+        if (millibels_ != 0)
+            line += " " + std::to_string(millibels_) + "mB";
+        if (wait)
+            line += " wait";
+        owner_.log.push_back(line);
+        if (wait && owner_.loop)
+            owner_.loop->sleepms(owner_.waitms);
+    }
+    void stop() override { owner_.log.push_back("stop " + name_); }
+
+  private:
+    std::string name_;
+    recordingwaves& owner_;
+    bool looped_ = false;
+    int hertz_ = 0;
+    int millibels_ = 0;
+};
+
+} // namespace
+
+recordingwaves::recordingwaves(fakeloop* loop, int waitms) : loop(loop), waitms(waitms) {
+    std::vector<std::string> names{"beep"};
+    for (int note = 1; note <= 4; ++note)
+        for (int set = 0; set <= 9; ++set)
+            names.push_back("snd" + std::to_string(note) + std::to_string(set));
+    for (int n = 1; n <= 20; ++n)
+        names.push_back("click" + std::to_string(n));
+    for (const auto& name : names)
+        waves_[name] = std::make_unique<recordedwave>(name, *this);
+}
+
+zov::wave& recordingwaves::find(const std::string& name) {
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto found = waves_.find(key);
+    if (found == waves_.end())
+        throw zov::error("Wave '" + name + "' not found");
+    return *found->second;
+}
+
+fakehost::fakehost() {
+    zov::setloop(&loop);
+    zov::setclock(&clock);
+    zov::setmainwavelist(&waves);
+}
+
+fakehost::~fakehost() {
+    zov::setloop(nullptr);
+    zov::setclock(nullptr);
+    zov::setmainwavelist(nullptr);
+}
+
+} // namespace zovtest

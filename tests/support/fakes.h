@@ -1,0 +1,69 @@
+#pragma once
+// Scripted stand-ins for the host and the sound bank, on a virtual clock, so a run of the terminal
+// can be replayed exactly: what it printed, said and sounded, and when.
+#include "runtime/host.h"
+#include "sound/wavelist.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zovtest {
+
+// An event loop on virtual milliseconds. Nothing sleeps for real.
+class fakeloop final : public zov::eventloop {
+  public:
+    long long nowms = 0;
+    // Runs at every message delivery, as a pending message would (type a key, choose a menu).
+    std::function<void()> ondeliver;
+    // Every sleepms() duration, in order.
+    std::vector<int> sleeps;
+    int deliveries = 0;
+
+    void delivermessages() override;
+    void waitmessages(int timeoutms) override;
+    void sleepms(int durationms) override;
+    void starttimer(int intervalms) override;
+    void stoptimer() override;
+    bool timerrunning() const { return timerdue_ >= 0; }
+
+  private:
+    long long timerdue_ = -1;
+    int idlewaits_ = 0;
+};
+
+class fixedclock final : public zov::clocksource {
+  public:
+    int hour = 10, minute = 0, second = 0;
+    std::uint64_t seedvalue = 1;
+    std::tm localnow() override;
+    std::uint64_t seed() override { return seedvalue; }
+};
+
+// A bank with the default bank's names (snd11 to snd49, beep, click1 to click20) that records
+// what is played. A played wave that waits takes `waitms` of virtual time on the loop given.
+class recordingwaves final : public zov::wavelist {
+  public:
+    explicit recordingwaves(fakeloop* loop = nullptr, int waitms = 0);
+    zov::wave& find(const std::string& name) override;
+    // "play snd18 looped 12800Hz -600mB", "play click17 wait", "stop snd18", one line per call.
+    std::vector<std::string> log;
+    fakeloop* loop;
+    int waitms;
+
+  private:
+    std::map<std::string, std::unique_ptr<zov::wave>> waves_;
+};
+
+// Installs a fake loop, clock and bank for one test and restores the defaults after it.
+struct fakehost {
+    fakeloop loop;
+    fixedclock clock;
+    recordingwaves waves{&loop};
+    fakehost();
+    ~fakehost();
+};
+
+} // namespace zovtest
