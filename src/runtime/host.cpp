@@ -3,6 +3,8 @@
 #include "runtime/services.h"
 
 #include <chrono>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 namespace zov {
@@ -10,7 +12,15 @@ namespace {
 
 class plainloop final : public eventloop {
   public:
-    void delivermessages() override {}
+    void delivermessages() override {
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard lock(mutex_);
+            calls.swap(posted_);
+        }
+        for (auto& call : calls)
+            call();
+    }
     void waitmessages(int timeoutms) override {
         if (timeoutms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(timeoutms));
@@ -22,6 +32,14 @@ class plainloop final : public eventloop {
     // Without a window there is no one to end a SOUND early: the timer fires at once.
     void starttimer(int) override { TimerTimer(); }
     void stoptimer() override {}
+    void post(std::function<void()> call) override {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(call));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> posted_;
 };
 
 class systemclock final : public clocksource {

@@ -4,6 +4,7 @@
 // hand in scripted ones, so a whole run can be played on a fixed clock with scripted keys.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 namespace zov {
 
@@ -22,6 +23,9 @@ class eventloop {
     // delivery. Starting it again restarts it; stopping a stopped timer does nothing.
     virtual void starttimer(int intervalms) = 0;
     virtual void stoptimer() = 0;
+    // Thread-safe: runs `call` on the main thread at a later message delivery, and wakes a
+    // waitmessages() in progress. How engine threads report to the terminal.
+    virtual void post(std::function<void()> call) = 0;
 };
 
 class clocksource {

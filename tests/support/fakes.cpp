@@ -9,8 +9,20 @@
 
 namespace zovtest {
 
+void fakeloop::post(std::function<void()> call) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(call));
+}
+
 void fakeloop::delivermessages() {
     ++deliveries;
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(mutex_);
+        calls.swap(posted_);
+    }
+    for (auto& call : calls)
+        call();
     if (ondeliver)
         ondeliver();
 }

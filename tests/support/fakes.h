@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,13 @@ class fakeloop final : public zov::eventloop {
     void sleepms(int durationms) override;
     void starttimer(int intervalms) override;
     void stoptimer() override;
+    void post(std::function<void()> call) override;
     bool timerrunning() const { return timerdue_ >= 0; }
 
   private:
     long long timerdue_ = -1;
+    std::mutex mutex_;
+    std::vector<std::function<void()>> posted_;
     int idlewaits_ = 0;
 };
 
