@@ -1,0 +1,31 @@
+#pragma once
+// The key file: which text is spoken as the echo of each typed character. Read once at start-up
+// from the current directory; the speaking routines look up echoes in `echotable`.
+#include "runtime/ansi.h"
+
+#include <array>
+
+namespace zov {
+
+// One line of the key file: a character code and the text spoken when it is typed (empty: the
+// character is not spoken).
+struct echokeytype {
+    unsigned char key = 0;
+    ansistring echo;
+};
+
+// Filled by loadkeyfile() from entry 0 upward, in the order of the file. Entries no line filled
+// keep key 0 and an empty echo. speakchar takes the first entry whose key is the character.
+extern std::array<echokeytype, 256> echotable;
+
+// The key file to read: the interface language's name followed by ".eky" ("czech.eky").
+extern ansistring keyfilename;
+
+// Reads `keyfilename` from the current directory into `echotable`. Empty lines are skipped; every
+// other line is a decimal number (leading blanks and a sign allowed), "=" and the echo. The
+// number's low 8 bits are the key. After entry 255 the next line wraps round to entry 0.
+// Throws zov::error when the file cannot be opened (naming it) or when a line's number is not a
+// number; the entries stored before that line stay.
+void loadkeyfile();
+
+} // namespace zov
