@@ -1,0 +1,175 @@
+#include "runtime/memory.h"
+#include "runtime/services.h"
+#include "runtime/stack.h"
+#include "support/fakes.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct valcase {
+    std::string text;
+    double value;
+};
+
+class val : public testing::TestWithParam<valcase> {};
+
+TEST_P(val, converts) { EXPECT_EQ(zov::valstring(GetParam().text), GetParam().value) << GetParam().text; }
+
+INSTANTIATE_TEST_SUITE_P(
+    valstring, val,
+    testing::Values(valcase{"14", 14}, valcase{"14 ", 0}, valcase{"12abc", 0}, valcase{"", 0},
+                    valcase{"  -2.5", -2.5}, valcase{"+3", 3}, valcase{"1e3", 1000},
+                    valcase{"1e", 0}, valcase{".5", 0.5}, valcase{"5.", 5}, valcase{"-", 0},
+                    valcase{"0x10", 0}, valcase{"inf", 0}, valcase{"nan", 0},
+                    valcase{"%1F", 31}, valcase{"%FF", 255}, valcase{"%10", 16},
+                    valcase{" %ff", 255}, valcase{"-%10", -16}));
+
+TEST(valstring, badhexadecimalraises) {
+    for (const char* text : {"%", "%G", "1%2", "%1 ", "%123456789"})
+        EXPECT_THROW(zov::valstring(text), zov::error) << text;
+}
+
+TEST(leftstring, cuts) {
+    EXPECT_EQ(zov::leftstring("10 25 00 ", 2), "10");
+    EXPECT_EQ(zov::leftstring("10 25 00 ", 5.9), "10 25");
+    EXPECT_EQ(zov::leftstring("abc", 3), "abc");
+    EXPECT_EQ(zov::leftstring("abc", 99), "abc");
+    EXPECT_EQ(zov::leftstring("abc", 0), "");
+    EXPECT_EQ(zov::leftstring("abc", -4), "");
+}
+
+TEST(timestring, hoursminutesseconds) {
+    zovtest::fakehost host;
+    host.clock.hour = 8;
+    host.clock.minute = 5;
+    host.clock.second = 9;
+    EXPECT_EQ(zov::timestring(), "08 05 09 ");
+}
+
+TEST(rnd, uniformandremembered) {
+    zovtest::fakehost host;
+    zov::lastrandom = 0;
+    EXPECT_EQ(zov::rnd(0), 0);
+    zov::randomize();
+    const double first = zov::rnd(1);
+    EXPECT_EQ(zov::rnd(0), first);
+    double sum = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = zov::rnd(1);
+        ASSERT_GE(x, 0.0);
+        ASSERT_LT(x, 1.0);
+        sum += x;
+    }
+    EXPECT_NEAR(sum / 10000, 0.5, 0.02);
+    // The same seed gives the same numbers.
+    zov::randomize();
+    EXPECT_EQ(zov::rnd(1), first);
+}
+
+TEST(stack, lastinfirstoutandemptygiveszero) {
+    zov::clearstack();
+    EXPECT_EQ(zov::popline(), 0);
+    zov::pushline(80);
+    zov::pushline(110);
+    EXPECT_EQ(zov::popline(), 110);
+    EXPECT_EQ(zov::popline(), 80);
+    EXPECT_TRUE(zov::stackempty());
+    zov::pushline(5);
+    zov::clearstack();
+    EXPECT_TRUE(zov::stackempty());
+}
+
+TEST(getkey, takesthelastkeyonce) {
+    zovtest::fakehost host;
+    zov::keybuffer.clear();
+    EXPECT_EQ(zov::getkey(), "");
+    int delivery = 0;
+    host.loop.ondeliver = [&] {
+        // Two keys typed before one getkey: the second replaces the first.
+        if (delivery++ == 0) {
+            zov::keybuffer = "a";
+            zov::keybuffer = "b";
+        }
+    };
+    EXPECT_EQ(zov::getkey(), "b");
+    EXPECT_EQ(zov::getkey(), "");
+}
+
+TEST(getkey, waitsbrieflyinsteadofspinning) {
+    zovtest::fakehost host;
+    zov::keybuffer.clear();
+    const long long before = host.loop.nowms;
+    zov::getkey();
+    EXPECT_EQ(host.loop.nowms - before, zov::getkeywaitms);
+}
+
+struct memoryfixture : testing::Test {
+    memoryfixture() {
+        std::filesystem::remove_all("ram.dat");
+        zov::ramimage.fill(0);
+    }
+    static void writefile(const std::string& bytes) {
+        std::ofstream("ram.dat", std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(memoryfixture, shortfilefillsthestartandsavewritesall) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i)
+        bytes += static_cast<char>(i + 1);
+    writefile(bytes);
+    zov::loadramimage();
+    EXPECT_EQ(zov::peek(0), 1);
+    EXPECT_EQ(zov::peek(99.7), 100);
+    EXPECT_EQ(zov::peek(100), 0);
+    zov::saveramimage();
+    EXPECT_EQ(std::filesystem::file_size("ram.dat"), 65536u);
+}
+
+TEST_F(memoryfixture, missingemptyandlongfiles) {
+    zov::loadramimage(); // missing: all zeros, no error
+    EXPECT_EQ(zov::peek(50730), 0);
+    writefile("");
+    EXPECT_NO_THROW(zov::loadramimage());
+    EXPECT_EQ(zov::peek(0), 0);
+    std::string big(70000, '\x07');
+    big[65535] = '\x09';
+    writefile(big);
+    zov::loadramimage();
+    EXPECT_EQ(zov::peek(65535), 9);
+    EXPECT_EQ(zov::peek(0), 7);
+}
+
+TEST_F(memoryfixture, peekoutsidetheimagegiveszero) {
+    zov::ramimage.fill(5);
+    for (double address : {-1.0, -1.5, 65536.0, 1e300, -1e300, std::nan("")})
+        EXPECT_EQ(zov::peek(address), 0) << address;
+    EXPECT_EQ(zov::peek(-0.5), 5); // truncates to 0
+}
+
+TEST_F(memoryfixture, failedsavekeepstheoldfilewhole) {
+    writefile(std::string(65536, 'o'));
+    zov::ramimage.fill('n');
+    const std::string saved = zov::ramfilename;
+    zov::ramfilename = "missing-folder/ram.dat";
+    EXPECT_THROW(zov::saveramimage(), zov::error);
+    zov::ramfilename = saved;
+    std::ifstream file("ram.dat", std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(kept, std::string(65536, 'o'));
+    // Nothing half-written is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().rfind("ram.dat.", 0), std::string::npos);
+}
+
+TEST_F(memoryfixture, unreadablefileraises) {
+    std::filesystem::create_directory("ram.dat");
+    EXPECT_THROW(zov::loadramimage(), zov::error);
+    std::filesystem::remove("ram.dat");
+}
+
+} // namespace
