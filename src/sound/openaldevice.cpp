@@ -1,0 +1,169 @@
+#define AL_ALEXT_PROTOTYPES
+#include "sound/openaldevice.h"
+
+#include "runtime/ansi.h"
+#include "runtime/host.h"
+#include "sound/openalcore.h"
+
+#include <AL/alext.h>
+
+#include <string>
+
+namespace zov {
+
+std::unique_ptr<pcmstream> makeopenalstream(std::shared_ptr<alcore> core, int samplerate);
+
+std::mutex& alcore::mutex() {
+    static std::mutex instance;
+    return instance;
+}
+
+bool alcore::use() {
+    if (!context)
+        return false;
+    if (alcGetCurrentContext() != context)
+        alcMakeContextCurrent(context);
+    return true;
+}
+
+void alcore::renderlocked(std::size_t frames) {
+    if (!context || !loopback || frames == 0)
+        return;
+    const std::size_t start = captured.size();
+    captured.resize(start + frames);
+    alcRenderSamplesSOFT(device, captured.data() + start, static_cast<ALCsizei>(frames));
+}
+
+void alcore::waitstep(int ms) {
+    {
+        std::lock_guard lock(mutex());
+        if (loopback)
+            renderlocked(static_cast<std::size_t>(samplerate) * static_cast<std::size_t>(ms) /
+                         1000);
+    }
+    loop().sleepms(ms);
+}
+
+void setupsource(ALuint source) {
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    alSourcef(source, AL_ROLLOFF_FACTOR, 0);
+}
+
+openaldevice::openaldevice() : core_(std::make_shared<alcore>()) {}
+
+openaldevice::~openaldevice() {
+    finalise();
+}
+
+namespace {
+
+// Opens a context on `device` and makes it the core's; closes the device and raises on failure.
+void opencontext(alcore& core, ALCdevice* device, const ALCint* attributes, bool loopback,
+                 int samplerate) {
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context) {
+        const ALCenum code = alcGetError(device);
+        alcCloseDevice(device);
+        throw error("The sound device cannot be used: " +
+                    std::string(alcGetString(nullptr, code) ? alcGetString(nullptr, code) : "?"));
+    }
+    if (!alcMakeContextCurrent(context)) {
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        throw error("The sound device cannot be used: its context cannot be made current");
+    }
+    core.device = device;
+    core.context = context;
+    core.loopback = loopback;
+    core.samplerate = samplerate;
+    core.captured.clear();
+    ++core.generation;
+}
+
+} // namespace
+
+void openaldevice::initialise() {
+    std::lock_guard lock(alcore::mutex());
+    if (core_->context)
+        return;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device)
+        throw error("No sound device can be opened: this computer has no working audio output");
+    ALCint rate = 0;
+    alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+    opencontext(*core_, device, nullptr, false, rate > 0 ? rate : 44100);
+}
+
+void openaldevice::initialiseloopback(int samplerate) {
+    std::lock_guard lock(alcore::mutex());
+    if (core_->context)
+        return;
+    ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (!device)
+        throw error("The loopback sound device cannot be opened");
+    if (!alcIsRenderFormatSupportedSOFT(device, samplerate, ALC_MONO_SOFT, ALC_FLOAT_SOFT)) {
+        alcCloseDevice(device);
+        throw error("The loopback sound device cannot mix mono samples at " +
+                    std::to_string(samplerate) + " Hz");
+    }
+    // Mono, so a centred source is heard at its own level; no limiter or HRTF to bend levels.
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 samplerate,
+                                 ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_MONO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    opencontext(*core_, device, attributes, true, samplerate);
+}
+
+void openaldevice::finalise() {
+    std::lock_guard lock(alcore::mutex());
+    if (!core_->context)
+        return;
+    if (alcGetCurrentContext() == core_->context)
+        alcMakeContextCurrent(nullptr);
+    alcDestroyContext(core_->context);
+    alcCloseDevice(core_->device);
+    core_->context = nullptr;
+    core_->device = nullptr;
+    core_->loopback = false;
+}
+
+bool openaldevice::initialised() const {
+    std::lock_guard lock(alcore::mutex());
+    return core_->context != nullptr;
+}
+
+bool openaldevice::loopback() const {
+    std::lock_guard lock(alcore::mutex());
+    return core_->loopback;
+}
+
+int openaldevice::samplerate() const {
+    std::lock_guard lock(alcore::mutex());
+    return core_->samplerate;
+}
+
+void openaldevice::render(std::size_t frames) {
+    std::lock_guard lock(alcore::mutex());
+    core_->renderlocked(frames);
+}
+
+std::vector<float> openaldevice::takecaptured() {
+    std::lock_guard lock(alcore::mutex());
+    std::vector<float> samples;
+    samples.swap(core_->captured);
+    return samples;
+}
+
+std::unique_ptr<pcmstream> openaldevice::makestream(int samplerate) {
+    return makeopenalstream(core_, samplerate);
+}
+
+} // namespace zov
