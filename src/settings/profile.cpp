@@ -1,0 +1,128 @@
+#include "settings/profile.h"
+
+#include "runtime/atomicfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zov {
+
+std::string settingsfilename;
+
+namespace {
+
+enum class filestate { missing, readable, unreadable };
+
+struct settingsfile {
+    filestate state = filestate::missing;
+    std::string bytes;
+};
+
+settingsfile readsettingsfile() {
+    settingsfile file;
+    const int descriptor = ::open(settingsfilename.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        file.state = errno == ENOENT ? filestate::missing : filestate::unreadable;
+        return file;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        file.state = filestate::unreadable;
+        return file;
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            ::close(descriptor);
+            file.state = filestate::unreadable;
+            file.bytes.clear();
+            return file;
+        }
+        if (count == 0)
+            break;
+        file.bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    file.state = filestate::readable;
+    return file;
+}
+
+// The stored value of a key without one pair of matching quotes around it, as the profile
+// functions give it: a value can keep its leading and trailing blanks by being quoted.
+std::optional<ansistring> readvalue(const std::string& section, const std::string& key) {
+    const settingsfile file = readsettingsfile();
+    if (file.state != filestate::readable)
+        return std::nullopt;
+    auto value = findprofilevalue(file.bytes, section, key);
+    if (value && value->size() >= 2 && (value->front() == '"' || value->front() == '\'') &&
+        value->back() == value->front())
+        *value = value->substr(1, value->size() - 2);
+    return value;
+}
+
+void writevalue(const std::string& section, const std::string& key, const ansistring& value) {
+    const settingsfile file = readsettingsfile();
+    // Rewriting a file that could not be read would throw its contents away.
+    if (file.state == filestate::unreadable)
+        throw error("Unable to write to " + settingsfilename + " (the file cannot be read)");
+    const auto bytes = setprofilevalue(file.bytes, section, key, value);
+    if (!bytes)
+        throw error("Unable to write to " + settingsfilename + " (out of memory)");
+    writefileatomically(settingsfilename, *bytes);
+}
+
+} // namespace
+
+std::string settingspathfor(const std::string& executablepath) {
+    const auto slash = executablepath.rfind('/');
+    const std::size_t namestart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = executablepath.rfind('.');
+    if (dot == std::string::npos || dot < namestart)
+        return executablepath + ".ini";
+    return executablepath.substr(0, dot) + ".ini";
+}
+
+bool settingsfileexists() {
+    struct stat status {};
+    return !settingsfilename.empty() && ::stat(settingsfilename.c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
+}
+
+int readinteger(const std::string& section, const std::string& key, int defaultvalue) {
+    const auto value = readvalue(section, key);
+    if (!value)
+        return defaultvalue;
+    return parseprofileinteger(*value).value_or(defaultvalue);
+}
+
+bool readbool(const std::string& section, const std::string& key, bool defaultvalue) {
+    return readinteger(section, key, defaultvalue ? 1 : 0) != 0;
+}
+
+ansistring readstring(const std::string& section, const std::string& key,
+                      const ansistring& defaultvalue) {
+    ansistring value = readvalue(section, key).value_or(defaultvalue);
+    if (value.size() > maxprofilestring)
+        value.resize(maxprofilestring);
+    return value;
+}
+
+void writeinteger(const std::string& section, const std::string& key, int value) {
+    writevalue(section, key, std::to_string(value));
+}
+
+void writebool(const std::string& section, const std::string& key, bool value) {
+    writevalue(section, key, value ? "1" : "0");
+}
+
+void writestring(const std::string& section, const std::string& key, const ansistring& value) {
+    writevalue(section, key, value);
+}
+
+} // namespace zov

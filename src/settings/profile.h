@@ -1,0 +1,61 @@
+#pragma once
+// The settings file: an ini file beside the executable, read and written one key at a time with
+// the rules of the Windows profile functions. Section and key names match without regard to case;
+// values are Windows-1250 bytes and are never converted. No settings object lives between calls:
+// every operation opens the file by its path, reads or writes, and closes it again, so each write
+// reaches the disk at once and each read sees what the file holds now.
+#include "runtime/ansi.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zov {
+
+// The path of the settings file; the application sets it at start (settingspathfor of its own
+// executable). Empty by default, in which case every read gives its default and a write fails.
+extern std::string settingsfilename;
+
+// The executable's path with the extension of its file name changed to ".ini" (appended when the
+// file name has none; a dot in a folder name is not an extension).
+std::string settingspathfor(const std::string& executablepath);
+
+// A regular file exists at settingsfilename. False on the first start.
+bool settingsfileexists();
+
+// Reads. A missing, unreadable or garbled file, a missing section or key, and a value that is not
+// a whole number all give `defaultvalue`; a read never raises.
+// Integers: decimal with an optional sign, or "0x" and hexadecimal digits (taken as a 32-bit
+// pattern, so 0xFFFFFFFF is -1); the value must fit in an int.
+int readinteger(const std::string& section, const std::string& key, int defaultvalue);
+// True for any whole number but 0.
+bool readbool(const std::string& section, const std::string& key, bool defaultvalue);
+// The value as stored, without the blanks around it and without one pair of matching quotes
+// around it; at most maxprofilestring bytes. A key that is present but empty gives "".
+ansistring readstring(const std::string& section, const std::string& key,
+                      const ansistring& defaultvalue);
+
+// The longest string a read gives; longer values are cut.
+constexpr std::size_t maxprofilestring = 2047;
+
+// Writes. Each write replaces the whole file atomically and keeps every other section, key and
+// comment. A new section's heading is spelt as this write spells it; an existing section or key
+// keeps the spelling it has in the file. A line break in a value would end the line, so each one is
+// written as a blank. A file that exists but cannot be read is never overwritten.
+// Raises zov::error "Unable to write to <path> ..." when the file cannot be written; the old file
+// then stays whole.
+void writeinteger(const std::string& section, const std::string& key, int value);
+// Written as "1" or "0".
+void writebool(const std::string& section, const std::string& key, bool value);
+void writestring(const std::string& section, const std::string& key, const ansistring& value);
+
+// The rules above on the file's bytes, without the file: the stored value of a key (before quote
+// removal and cutting), the file's bytes with one key set, and the reading of an integer.
+std::optional<ansistring> findprofilevalue(std::string_view filebytes, const std::string& section,
+                                           const std::string& key);
+// nullopt when the bytes do not parse (only when memory runs out).
+std::optional<std::string> setprofilevalue(std::string_view filebytes, const std::string& section,
+                                           const std::string& key, const ansistring& value);
+std::optional<int> parseprofileinteger(std::string_view value);
+
+} // namespace zov

@@ -1,0 +1,128 @@
+#include "settings/texts.h"
+
+#include "settings/cp1250.h"
+#include "settings/profile.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+namespace zov {
+
+int languagebase = 1000;
+
+namespace {
+
+struct textrow {
+    const char* czech;
+    const char* english;
+    const char* slovak;
+};
+
+// UTF-8 here; the resources hold them in Windows-1250. The ampersands mark accelerator keys.
+constexpr std::array<textrow, textcount> textrows = {{
+    {"Čeština", "English", "Slovenčina"},                                               // 0
+    {"Překladač Zoveka Basicu", "Zivori Rarer Ovuzezezozi", "Prekladač Zoveka Basicu"}, // 1
+    {"&Program", "&Program", "&Program"},                                               // 2
+    {"&Spustit", "&Start", "&Spustiť"},                                                 // 3
+    {"Na&stavení", "&Settings", "Na&stavenia"},                                         // 4
+    {"Prostř&edí", "&Environment", "Prostr&edie"},                                      // 5
+    {"Provedené změny se projeví až poté, co znovu spustíte program.",
+     "Your changes will be applied after you restart the program.",
+     "Vykonané zmeny sa prejavia až po najbližšom spustení programu."},       // 6
+    {"&Ok", "&OK", "&Ok"},                                                    // 7
+    {"Zrušit", "Cancel", "Zrušiť"},                                           // 8
+    {"&jazyk", "&Language", "&jazyk"},                                        // 9
+    {"Nastavení prostředí", "environment settings", "Nastavenie prostredia"}, // 10
+    {"Nastavení hlasu", "Voice settings", "Nastavenie hlasu"},                // 11
+    {"&Hlasy", "&Voices", "&Hlasy"},                                          // 12
+    {"&Výška", "&Pitch", "&Výška"},                                           // 13
+    {"&Rychlost", "&Speed", "&Rýchlosť"},                                     // 14
+    {"Hla&sitost", "Vo&lume", "Hla&sitosť"},                                  // 15
+    {"Zvolit hl&as", "&Choose voice", "Zvoliť hl&as"},                        // 16
+    {"Za&vřít", "&Close", "Za&vrieť"},                                        // 17
+    {"Používání hlasu není povoleno. Povolit jej můžete v menu Nastavení/Zvuky.",
+     "The voice is turned off. You can turn it on in the Sounds dialog, menu Settings",
+     "Používanie hlasu nie je povolené. Povoliť ho môžete v menu Nastavenia/Zvuky."}, // 18
+    {"Hlas vybrán.", "Voice selected.", "Hlas vybratý."},                             // 19
+    {"&Zvuky", "&Sounds", "&Zvuky"},                                                  // 20
+    {"Nastavení zvuků", "Sounds settings", "Nastavenie zvukov"},                      // 21
+    {"Povolit &hlas", "Use the &voice", "Povoliť &hlas"},                             // 22
+    {"Vlož data", "Enter data", "Vlož data"},                                         // 23
+    {"czech", "english", "slovak"},                                                   // 24
+    {"hotovo", "ready", "hotovo"},                                                    // 25
+    {"Obrazovka", "Screen", "Obrazovka"},                                             // 26
+    {"Používat hlas SA&PI5", "Use SA&PI5 voice", "Používať hlas SA&PI5"},             // 27
+    {"H&lasitost zvuků", "Sound vo&lume", "H&lasitosť zvukov"},                       // 28
+    {"prázdný řádek", "empty line", "prázdny riadok"},                                // 29
+    {"konec obrazovky", "end of screen", "koniec obrazovky"},                         // 30
+    {"řádek", "line", "riadok"},                                                      // 31
+    {"sloupec", "column", "stĺpec"},                                                  // 32
+    {"Kon&ec", "&Exit", "Koni&ec"},                                                   // 33
+    {"Ná&pověda", "Hel&p", "&Pomoc"},                                                 // 34
+    {"O progr&amu", "&About", "O progr&ame"},                                         // 35
+    {"O programu", "About", "O programe"},                                            // 36
+    {"verze", "version", "verzia"},                                                   // 37
+    {"&Hlas", "&Voice", "&Hlas"},                                                     // 38
+    {"Zvuky &Zoveky", "&Zoveka sounds", "Zvuky &Zoveky"},                             // 39
+    {"Nelze povolit hlas. Žádné hlasy nejsou k dispozici.",
+     "Can't allow voice, no voices are available",
+     "Nie je možné povoliť hlas. Žiadne hlasy nie sú k dispozícii."},           // 40
+    {"Obrazovka je plná.", "The screen is full.", "Obrazovka je plná."},        // 41
+    {"Nelze nalézt soubor", "Can't find the file", "Nie je možné nájsť súbor"}, // 42
+    {"Nelze nalézt hlas uvedený v ini souboru:", "Can't find the voice specified in the ini file:",
+     "Nie je možné nájsť hlas, uvedený v ini súbore:"},                      // 43
+    {"Prosím přepiš", "Please retype", "Prosím prepíš"},                     // 44
+    {"U&končit program", "E&xit program", "U&končiť program"},               // 45
+    {"&Braillská klávesnice", "&Braille keyboard", "&Braillská klávesnica"}, // 46
+}};
+
+// A resource is at most this long, as its load buffer holds 256 characters with the terminator.
+constexpr std::size_t maxresourcelength = 255;
+
+const std::map<std::int64_t, ansistring>& resources() {
+    static const std::map<std::int64_t, ansistring> table = [] {
+        std::map<std::int64_t, ansistring> ids;
+        for (int n = 0; n < textcount; ++n) {
+            const textrow& row = textrows[static_cast<std::size_t>(n)];
+            ids[1000 + n] = utf8toansi(row.czech).substr(0, maxresourcelength);
+            ids[2000 + n] = utf8toansi(row.english).substr(0, maxresourcelength);
+            ids[3000 + n] = utf8toansi(row.slovak).substr(0, maxresourcelength);
+        }
+        return ids;
+    }();
+    return table;
+}
+
+} // namespace
+
+ansistring TResourceLocalizer::GetString(int base, int n) {
+    // Wide arithmetic: any base and number name some id, and most of them none that exists.
+    const auto found = resources().find(std::int64_t{base} + n);
+    return found == resources().end() ? ansistring() : found->second;
+}
+
+std::vector<languageentry> TResourceLocalizer::GetLanguages() {
+    std::vector<languageentry> languages;
+    for (int base = 1000;; base += 1000) {
+        const auto found = resources().find(base);
+        if (found == resources().end())
+            break;
+        languages.push_back({found->second, base});
+    }
+    return languages;
+}
+
+ansistring text(int n) {
+    return TResourceLocalizer::GetString(languagebase, n);
+}
+
+void loadlanguage() {
+    languagebase = readinteger("environment", "language", 1000);
+}
+
+void savelanguage() {
+    writeinteger("environment", "language", languagebase);
+}
+
+} // namespace zov

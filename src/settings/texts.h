@@ -1,0 +1,39 @@
+#pragma once
+// The texts of the user interface (captions, messages, spoken phrases) in Czech, English and
+// Slovak. Text n (0 to textcount - 1) of a language is the string resource with the id of the
+// language's base plus n: 1000 Czech, 2000 English, 3000 Slovak. Text 0 is the language's own name.
+#include "runtime/ansi.h"
+
+#include <vector>
+
+namespace zov {
+
+constexpr int textcount = 47;
+
+// The base of the interface language; loadlanguage sets it from the settings file. Nothing checks
+// it: a base without texts makes every text empty.
+extern int languagebase;
+
+struct languageentry {
+    ansistring name;
+    int base;
+};
+
+class TResourceLocalizer {
+  public:
+    // The string resource base + n in Windows-1250 (at most 255 bytes); empty when there is none.
+    static ansistring GetString(int base, int n);
+    // Every language: the resources 1000, 2000, 3000, ... up to the first multiple of 1000 that
+    // has none, each with its name (text 0) and base.
+    static std::vector<languageentry> GetLanguages();
+};
+
+// Text n of the interface language: GetString(languagebase, n).
+ansistring text(int n);
+
+// languagebase from key "language" of section "environment" of the settings file (default 1000).
+void loadlanguage();
+// Writes languagebase to that key; raises zov::error when the file cannot be written.
+void savelanguage();
+
+} // namespace zov

@@ -1,0 +1,158 @@
+#include "settings/texts.h"
+
+#include "settings/cp1250.h"
+#include "settingsfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+// The texts as the interface shows them, in UTF-8: Czech, English, Slovak.
+const std::array<std::array<const char*, 3>, zov::textcount> expectedtexts = {{
+    {{"Čeština", "English", "Slovenčina"}},                                               // 0
+    {{"Překladač Zoveka Basicu", "Zivori Rarer Ovuzezezozi", "Prekladač Zoveka Basicu"}}, // 1
+    {{"&Program", "&Program", "&Program"}},                                               // 2
+    {{"&Spustit", "&Start", "&Spustiť"}},                                                 // 3
+    {{"Na&stavení", "&Settings", "Na&stavenia"}},                                         // 4
+    {{"Prostř&edí", "&Environment", "Prostr&edie"}},                                      // 5
+    {{"Provedené změny se projeví až poté, co znovu spustíte program.",
+      "Your changes will be applied after you restart the program.",
+      "Vykonané zmeny sa prejavia až po najbližšom spustení programu."}},       // 6
+    {{"&Ok", "&OK", "&Ok"}},                                                    // 7
+    {{"Zrušit", "Cancel", "Zrušiť"}},                                           // 8
+    {{"&jazyk", "&Language", "&jazyk"}},                                        // 9
+    {{"Nastavení prostředí", "environment settings", "Nastavenie prostredia"}}, // 10
+    {{"Nastavení hlasu", "Voice settings", "Nastavenie hlasu"}},                // 11
+    {{"&Hlasy", "&Voices", "&Hlasy"}},                                          // 12
+    {{"&Výška", "&Pitch", "&Výška"}},                                           // 13
+    {{"&Rychlost", "&Speed", "&Rýchlosť"}},                                     // 14
+    {{"Hla&sitost", "Vo&lume", "Hla&sitosť"}},                                  // 15
+    {{"Zvolit hl&as", "&Choose voice", "Zvoliť hl&as"}},                        // 16
+    {{"Za&vřít", "&Close", "Za&vrieť"}},                                        // 17
+    {{"Používání hlasu není povoleno. Povolit jej můžete v menu Nastavení/Zvuky.",
+      "The voice is turned off. You can turn it on in the Sounds dialog, menu Settings",
+      "Používanie hlasu nie je povolené. Povoliť ho môžete v menu Nastavenia/Zvuky."}}, // 18
+    {{"Hlas vybrán.", "Voice selected.", "Hlas vybratý."}},                             // 19
+    {{"&Zvuky", "&Sounds", "&Zvuky"}},                                                  // 20
+    {{"Nastavení zvuků", "Sounds settings", "Nastavenie zvukov"}},                      // 21
+    {{"Povolit &hlas", "Use the &voice", "Povoliť &hlas"}},                             // 22
+    {{"Vlož data", "Enter data", "Vlož data"}},                                         // 23
+    {{"czech", "english", "slovak"}},                                                   // 24
+    {{"hotovo", "ready", "hotovo"}},                                                    // 25
+    {{"Obrazovka", "Screen", "Obrazovka"}},                                             // 26
+    {{"Používat hlas SA&PI5", "Use SA&PI5 voice", "Používať hlas SA&PI5"}},             // 27
+    {{"H&lasitost zvuků", "Sound vo&lume", "H&lasitosť zvukov"}},                       // 28
+    {{"prázdný řádek", "empty line", "prázdny riadok"}},                                // 29
+    {{"konec obrazovky", "end of screen", "koniec obrazovky"}},                         // 30
+    {{"řádek", "line", "riadok"}},                                                      // 31
+    {{"sloupec", "column", "stĺpec"}},                                                  // 32
+    {{"Kon&ec", "&Exit", "Koni&ec"}},                                                   // 33
+    {{"Ná&pověda", "Hel&p", "&Pomoc"}},                                                 // 34
+    {{"O progr&amu", "&About", "O progr&ame"}},                                         // 35
+    {{"O programu", "About", "O programe"}},                                            // 36
+    {{"verze", "version", "verzia"}},                                                   // 37
+    {{"&Hlas", "&Voice", "&Hlas"}},                                                     // 38
+    {{"Zvuky &Zoveky", "&Zoveka sounds", "Zvuky &Zoveky"}},                             // 39
+    {{"Nelze povolit hlas. Žádné hlasy nejsou k dispozici.",
+      "Can't allow voice, no voices are available",
+      "Nie je možné povoliť hlas. Žiadne hlasy nie sú k dispozícii."}},           // 40
+    {{"Obrazovka je plná.", "The screen is full.", "Obrazovka je plná."}},        // 41
+    {{"Nelze nalézt soubor", "Can't find the file", "Nie je možné nájsť súbor"}}, // 42
+    {{"Nelze nalézt hlas uvedený v ini souboru:", "Can't find the voice specified in the ini file:",
+      "Nie je možné nájsť hlas, uvedený v ini súbore:"}},                      // 43
+    {{"Prosím přepiš", "Please retype", "Prosím prepíš"}},                     // 44
+    {{"U&končit program", "E&xit program", "U&končiť program"}},               // 45
+    {{"&Braillská klávesnice", "&Braille keyboard", "&Braillská klávesnica"}}, // 46
+}};
+
+TEST(texts, everytextofeverylanguageisinwindows1250) {
+    for (int language = 0; language < 3; ++language) {
+        const int base = 1000 * (language + 1);
+        for (int n = 0; n < zov::textcount; ++n) {
+            const std::string expected = expectedtexts[static_cast<std::size_t>(n)][language];
+            const zov::ansistring got = zov::TResourceLocalizer::GetString(base, n);
+            EXPECT_EQ(zov::ansitoutf8(got), expected) << base + n;
+            // Every character has its byte: nothing was replaced by '?'.
+            EXPECT_EQ(zov::utf8toansi(expected), got) << base + n;
+            EXPECT_EQ(got.find('?'), std::string::npos) << base + n;
+            EXPECT_LE(got.size(), 255u);
+        }
+    }
+    EXPECT_EQ(zov::TResourceLocalizer::GetString(1000, 0), "\xC8"
+                                                           "e\x9Atina");
+    EXPECT_EQ(zov::TResourceLocalizer::GetString(3000, 32), "st\xE5pec");
+    EXPECT_EQ(zov::TResourceLocalizer::GetString(3000, 14), "&R\xFD"
+                                                            "chlos\x9D");
+}
+
+TEST(texts, idswithouttextareempty) {
+    const struct {
+        int base, n;
+    } cases[] = {{4000, 1}, {1000, 47}, {1000, -1}, {0, 0}, {3000, 1000}, {-2147483647 - 1, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(zov::TResourceLocalizer::GetString(c.base, c.n), "") << c.base << "+" << c.n;
+    // The id is what counts, however it is made up.
+    EXPECT_EQ(zov::TResourceLocalizer::GetString(0, 2001), "Zivori Rarer Ovuzezezozi");
+}
+
+TEST(texts, languagesarelisteduptothefirstbasewithouttext) {
+    const auto languages = zov::TResourceLocalizer::GetLanguages();
+    ASSERT_EQ(languages.size(), 3u);
+    EXPECT_EQ(languages[0].name, "\xC8"
+                                 "e\x9Atina");
+    EXPECT_EQ(languages[0].base, 1000);
+    EXPECT_EQ(languages[1].name, "English");
+    EXPECT_EQ(languages[1].base, 2000);
+    EXPECT_EQ(languages[2].name, "Sloven\xE8ina");
+    EXPECT_EQ(languages[2].base, 3000);
+}
+
+class language : public zovtest::settingsfolder {
+  public:
+    void TearDown() override {
+        zov::languagebase = 1000;
+        settingsfolder::TearDown();
+    }
+};
+
+TEST_F(language, isreadfromthesettingsfile) {
+    const struct {
+        const char* file; // nullptr: no file
+        int expected;
+        const char* title; // text 1
+    } cases[] = {{nullptr, 1000,
+                  "P\xF8"
+                  "eklada\xE8 Zoveka Basicu"},
+                 {"[Environment]\nLanguage=2000\n", 2000, "Zivori Rarer Ovuzezezozi"},
+                 {"[environment]\nlanguage=3000\n", 3000, "Preklada\xE8 Zoveka Basicu"},
+                 {"[environment]\nlanguage=4000\n", 4000, ""},
+                 {"[environment]\nlanguage=english\n", 1000,
+                  "P\xF8"
+                  "eklada\xE8 Zoveka Basicu"}};
+    for (const auto& c : cases) {
+        SetUp();
+        if (c.file != nullptr)
+            writefile(c.file);
+        zov::languagebase = 0;
+        zov::loadlanguage();
+        EXPECT_EQ(zov::languagebase, c.expected) << (c.file ? c.file : "no file");
+        EXPECT_EQ(zov::text(1), c.title) << c.expected;
+    }
+    // With a base that has no texts the list of languages is still whole.
+    EXPECT_EQ(zov::TResourceLocalizer::GetLanguages().size(), 3u);
+}
+
+TEST_F(language, iswrittentothesettingsfile) {
+    writefile("[voice]\nvoiceallowed=1\n");
+    zov::languagebase = 3000;
+    zov::savelanguage();
+    EXPECT_EQ(filelines(), (std::vector<std::string>{"[voice]", "voiceallowed=1", "[environment]",
+                                                     "language=3000"}));
+    zov::languagebase = 1000;
+    zov::loadlanguage();
+    EXPECT_EQ(zov::languagebase, 3000);
+}
+
+} // namespace
