@@ -12,7 +12,9 @@ ansistring keyfilename;
 
 namespace {
 
-bool isblank(char c) { return c == ' ' || c == '\t'; }
+bool isblank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A decimal integer of 32 bits: leading blanks, an optional sign, at least one digit and nothing
 // after the digits. A number too big for it is as bad as one with letters in it, since nobody

@@ -10,7 +10,7 @@ namespace zov {
 std::vector<ansistring> readtextlines(const ansistring& filename) {
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(filename.c_str(), "rb"),
-                                                          &std::fclose);
+                                                         &std::fclose);
     if (!file) {
         if (errno == ENOENT || errno == 0)
             throw error("File not found: " + printable(filename));
