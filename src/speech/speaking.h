@@ -1,8 +1,16 @@
 #pragma once
-// The speaking routines: everything the terminal says goes through them.
+// The speaking routines: everything the terminal says goes through them. They drive one of two
+// engines, the classic engine (ttsengine.h) or the system speech service (spvoice.h), chosen by
+// `usesapi5`. Everything here runs on the main thread; engines report through loop().post.
 #include "runtime/ansi.h"
+#include "speech/spvoice.h"
+#include "speech/ttsengine.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zov {
@@ -13,18 +21,139 @@ extern bool voiceallowed;
 extern bool usesapi5;
 // An engine is ready to speak.
 extern bool speechready;
+// The classic engine is producing audio: set by its AudioStart, cleared by any AudioStop.
+extern bool sapi4speaking;
+// A stream of the speech service is being spoken: set just before speaktext speaks with it and
+// by its start event, cleared by any end event.
+extern bool sapi5speaking;
 
 // Speaks `text` with the active engine and returns when it has been spoken or silenced; delivers
-// window messages while it waits. An empty text returns at once.
+// window messages while it waits. An empty text returns at once. The wait never hangs: see
+// speechstartlimitms and setspeechproblem.
 void speaktext(const ansistring& text);
 // As speaktext, without waiting.
 void speaknowait(const ansistring& text);
+// The echo of one typed character: `text` is what the key produced. Only while `speechready`.
+// A single upper-case letter gets a short tone first; the text spoken is the echo of the first
+// character in `echotable` (input/keyfile.h), nothing when it has none or its echo is empty.
+void speakchar(const ansistring& text);
 // Silences what is being said; the engine's stop notification ends any wait in progress.
 void stopspeech();
 
-// The speech log: one call per thing said, with its kind ("speak", "speak-nowait", "stop", ...)
-// and its text. Used by the speech viewer and by tests; empty by default.
+// --- The classic engine ------------------------------------------------------------------------
+
+// How the classic engine's objects are made: the audio destination first, then the enumerator.
+// Either may raise zov::error (or return nullptr) when the engine is missing.
+struct sapi4factory {
+    std::function<std::unique_ptr<pcmstream>()> makeaudiodestination;
+    std::function<std::unique_ptr<ttsenum>()> makeenumerator;
+};
+void setsapi4factory(sapi4factory factory);
+
+// Releases every object of the classic engine, forgets chosenmode and creates the audio
+// destination and the enumerator again. A failure is swallowed: the classic engine then counts as
+// missing (sapi4enumerator() is nullptr).
+void resetsapi4();
+// The enumerator, or nullptr when the classic engine is missing.
+ttsenum* sapi4enumerator();
+// The selected engine, or nullptr before the first startsapi4.
+ttscentral* sapi4engine();
+
+// The voice mode chosen in the voice list; the next startsapi4 selects it.
+extern std::optional<ttsmodeinfo> chosenmode;
+
+// One attribute as read from the engine: the current value and its limits.
+struct enginerange {
+    bool available = false; // false when the engine lacks the attribute
+    std::uint32_t current = 0;
+    std::uint32_t lowest = 0;
+    std::uint32_t highest = 0;
+};
+struct engineranges {
+    enginerange speed;
+    enginerange pitch;  // 16-bit values
+    enginerange volume; // low 16 bits: left channel level
+};
+// What the last startsapi4 read from the engine.
+extern engineranges currentranges;
+
+// The notification sink of the classic engine: AudioStart sets sapi4speaking, AudioStop clears
+// it, the others do nothing.
+class TTTSNotifySink final : public ttsnotifysink {
+  public:
+    void AttribChanged(std::uint32_t attribute) override;
+    void AudioStart(std::uint64_t timestamp) override;
+    void AudioStop(std::uint64_t timestamp) override;
+    void Visual(std::uint64_t timestamp, char phoneme, char enginephoneme,
+                std::uint32_t hints) override;
+};
+// Creates the one sink that startsapi4 registers (the voice dialog does it when it is created;
+// startsapi4 does it when nobody has).
+void createnotifysink();
+
+// What the voice settings (the voice dialog and the settings file) add to the engine's start.
+// Every member may be left empty.
+struct voicesettingshooks {
+    // Shows the ranges just read on the dialog's bars and enables them; moving a bar injects the
+    // matching tag, so the engine ends with the values the bars show.
+    std::function<void(const engineranges&)> showranges;
+    // Selects the voice named in the settings file, starts the engine and applies the bars.
+    std::function<void()> loadvoicesettings;
+    // Stores the chosen voice and the bar positions.
+    std::function<void()> savevoicesettings;
+};
+void setvoicesettingshooks(voicesettingshooks hooks);
+
+// Selects `chosenmode` (unregistering the sink from the previous engine first), sets
+// `speechready`, reads the ranges into `currentranges`, hands them to showranges and registers
+// the sink. Without an enumerator or a chosen mode it does nothing. Errors of the must-succeed
+// calls raise zov::error.
+void startsapi4();
+// What Program > Start does for speech before a run: with the classic engine, load the voice
+// settings; when no engine is ready yet, start it with the chosen voice, save and load again.
+void preparespeech();
+
+// --- The speech service ------------------------------------------------------------------------
+
+// How the speech service's voice is made; it raises zov::error when the service cannot be reached.
+void setsapi5factory(std::function<std::unique_ptr<spvoice>()> factory);
+// Connects the voice (the voice dialog does this when it is created) and hooks its events to
+// `sapi5speaking`. Raises zov::error "Speech API 5 missing: ..." when there is no connection.
+// The speaking routines connect on first use when nobody has.
+void connectsapi5();
+// The voice, or nullptr while not connected.
+spvoice* sapi5voice();
+
+// --- Hanging waits, problems and the speech log ------------------------------------------------
+
+// A wait for the end of speech gives up when the engine has not reported the start of audio
+// within this time after the text was handed over (no working audio output, a dead daemon).
+constexpr int speechstartlimitms = 3000;
+// A wait also gives up, whatever the engine reports, after this time plus speechperbytems for
+// every byte of the text: slower speech than that is not speech any more but a stuck engine.
+constexpr int speechendlimitms = 5000;
+constexpr int speechperbytems = 200;
+
+// Called once for each distinct problem found while speaking (an engine that does not answer, a
+// lost connection), with a message in UTF-8 for the user. Nothing is raised: the run goes on.
+using speechproblemhandler = std::function<void(const std::string& message)>;
+void setspeechproblem(speechproblemhandler handler);
+// Forgets which problems were reported, so that each is reported again (after the user changed
+// the engine, for instance).
+void clearspeechproblems();
+
+// The milliseconds clock that the waits measure their limits with; a steady clock by default.
+// Tests hand in their virtual clock; nullptr restores the default.
+void setspeechclock(std::function<long long()> clock);
+
+// The speech log: one call per thing said, with its kind ("speak", "speak-nowait", "char",
+// "stop", "problem", ...) and its text. Used by the speech viewer and by tests; empty by default.
+// Other subsystems log their sounds through logspeechevent.
 using speechlogger = std::function<void(std::string_view kind, const ansistring& text)>;
 void setspeechlog(speechlogger logger);
+void logspeechevent(std::string_view kind, const ansistring& text);
+
+// Program end: unregisters the sink and releases both engines.
+void releasespeech();
 
 } // namespace zov

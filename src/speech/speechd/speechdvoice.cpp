@@ -1,0 +1,248 @@
+#include "speech/speechd/speechdvoice.h"
+
+#include "runtime/host.h"
+#include "settings/cp1250.h"
+
+#include <libspeechd.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace zov {
+namespace {
+
+// What the voice shares with libspeechd's event thread, its own watch thread and the calls
+// posted to the main thread. The voice object itself may be gone when they run.
+struct voicelink {
+    std::mutex m;
+    spvoice* voice = nullptr; // nullptr once the voice is released
+    bool lost = false;        // the daemon closed the connection
+};
+
+enum class streamevent { start, end, lost };
+
+void post(const std::shared_ptr<voicelink>& link, streamevent what) {
+    loop().post([link, what] {
+        spvoice* voice = nullptr;
+        {
+            std::lock_guard lock(link->m);
+            voice = link->voice;
+        }
+        if (!voice)
+            return;
+        if (what == streamevent::start) {
+            if (voice->onstartstream)
+                voice->onstartstream();
+            return;
+        }
+        if (what == streamevent::lost && voice->onfailure)
+            voice->onfailure("The connection to speech-dispatcher was lost; speech with the "
+                             "system speech service stopped.");
+        if (voice->onendstream)
+            voice->onendstream();
+    });
+}
+
+// libspeechd's callbacks carry the client id only, so they are routed through it.
+std::mutex linksmutex;
+std::map<std::size_t, std::weak_ptr<voicelink>> links;
+
+void onspdevent(std::size_t, std::size_t clientid, SPDNotificationType type) {
+    std::shared_ptr<voicelink> link;
+    {
+        std::lock_guard lock(linksmutex);
+        const auto found = links.find(clientid);
+        if (found != links.end())
+            link = found->second.lock();
+    }
+    if (link)
+        post(link, type == SPD_EVENT_BEGIN ? streamevent::start : streamevent::end);
+}
+
+// One open connection with its watch thread, which notices the daemon going away: libspeechd
+// itself never reports that, and a wait for the end of speech would never end.
+class connection {
+  public:
+    connection(const std::string& address, bool autospawn, std::shared_ptr<voicelink> link)
+        : link_(std::move(link)) {
+        char* failure = nullptr;
+        SPDConnectionAddress* where = nullptr;
+        std::string socketpath;
+        SPDConnectionAddress given{};
+        if (address.empty()) {
+            where = spd_get_default_address(&failure);
+            if (!where)
+                throw error(message(failure));
+        } else {
+            const std::string prefix = "unix_socket:";
+            if (address.rfind(prefix, 0) != 0)
+                throw error("Speech API 5 missing: unsupported speech-dispatcher address " +
+                            address);
+            socketpath = address.substr(prefix.size());
+            given.method = SPD_METHOD_UNIX_SOCKET;
+            given.unix_socket_name = socketpath.data();
+        }
+        spd_ = spd_open2("interpret", "main", nullptr, SPD_MODE_THREADED, where ? where : &given,
+                         autospawn ? 1 : 0, &failure);
+        if (where)
+            SPDConnectionAddress__free(where);
+        if (!spd_)
+            throw error(message(failure));
+        spd_->callback_begin = onspdevent;
+        spd_->callback_end = onspdevent;
+        spd_->callback_cancel = onspdevent;
+        clientid_ = static_cast<std::size_t>(spd_get_client_id(spd_));
+        {
+            std::lock_guard lock(linksmutex);
+            links[clientid_] = link_;
+        }
+        if (spd_set_notification_on(spd_, SPD_BEGIN) != 0 ||
+            spd_set_notification_on(spd_, SPD_END) != 0 ||
+            spd_set_notification_on(spd_, SPD_CANCEL) != 0 ||
+            spd_set_data_mode(spd_, SPD_DATA_TEXT) != 0) {
+            close();
+            throw error("Speech API 5 missing: speech-dispatcher refused the connection's "
+                        "settings.");
+        }
+        if (pipe(wakepipe_) != 0) {
+            close();
+            throw error("Speech API 5 missing: cannot watch the speech-dispatcher connection.");
+        }
+        watcher_ = std::thread([this, fd = spd_->socket] { watch(fd); });
+    }
+
+    ~connection() { close(); }
+
+    // Raises zov::error when the daemon does not accept the command.
+    void say(const std::string& utf8, bool ssml) {
+        const SPDDataMode mode = ssml ? SPD_DATA_SSML : SPD_DATA_TEXT;
+        if (mode != datamode_) {
+            if (spd_set_data_mode(spd_, mode) != 0)
+                throw error("The speech service refused the text.");
+            datamode_ = mode;
+        }
+        if (spd_say(spd_, SPD_TEXT, utf8.c_str()) < 0)
+            throw error("The speech service refused the text.");
+    }
+
+    // Cancels this client's messages only; other programs keep speaking.
+    void cancel() {
+        if (spd_cancel(spd_) != 0)
+            throw error("The speech service could not stop speaking.");
+    }
+
+  private:
+    static std::string message(char* failure) {
+        std::string text = "Speech API 5 missing: cannot connect to speech-dispatcher";
+        if (failure) {
+            text += std::string(": ") + failure;
+            std::free(failure);
+        }
+        return text + ".";
+    }
+
+    void watch(int fd) {
+        pollfd fds[2] = {{fd, POLLRDHUP, 0}, {wakepipe_[0], POLLIN, 0}};
+        for (;;) {
+            if (poll(fds, 2, -1) < 0)
+                continue;
+            if (fds[1].revents != 0)
+                return;
+            if ((fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+                {
+                    std::lock_guard lock(link_->m);
+                    link_->lost = true;
+                }
+                post(link_, streamevent::lost);
+                return;
+            }
+        }
+    }
+
+    void close() {
+        if (watcher_.joinable()) {
+            const char wake = 1;
+            if (write(wakepipe_[1], &wake, 1) != 1) {
+                // The pipe cannot be full: one byte is ever written.
+            }
+            watcher_.join();
+        }
+        for (int& fd : wakepipe_) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+        if (spd_) {
+            {
+                std::lock_guard lock(linksmutex);
+                links.erase(clientid_);
+            }
+            spd_close(spd_);
+            spd_ = nullptr;
+        }
+    }
+
+    std::shared_ptr<voicelink> link_;
+    SPDConnection* spd_ = nullptr;
+    std::size_t clientid_ = 0;
+    SPDDataMode datamode_ = SPD_DATA_TEXT;
+    int wakepipe_[2] = {-1, -1};
+    std::thread watcher_;
+};
+
+class speechdvoice final : public spvoice {
+  public:
+    speechdvoice(std::string address, bool autospawn)
+        : address_(std::move(address)), autospawn_(autospawn) {
+        link_->voice = this;
+        connection_ = std::make_unique<connection>(address_, autospawn_, link_);
+    }
+
+    ~speechdvoice() override {
+        {
+            std::lock_guard lock(link_->m);
+            link_->voice = nullptr;
+        }
+        connection_.reset();
+    }
+
+    void Speak(const ansistring& text, unsigned flags) override {
+        bool lost = false;
+        {
+            std::lock_guard lock(link_->m);
+            lost = link_->lost;
+        }
+        if (lost || !connection_) {
+            // The daemon went away: try once to reach a new one.
+            connection_.reset();
+            {
+                std::lock_guard lock(link_->m);
+                link_->lost = false;
+            }
+            connection_ = std::make_unique<connection>(address_, autospawn_, link_);
+        }
+        if ((flags & svsfpurgebeforespeak) != 0)
+            connection_->cancel();
+        if (!text.empty())
+            connection_->say(ansitoutf8(text), (flags & svsfisxml) != 0);
+    }
+
+  private:
+    std::string address_;
+    bool autospawn_;
+    std::shared_ptr<voicelink> link_ = std::make_shared<voicelink>();
+    std::unique_ptr<connection> connection_;
+};
+
+} // namespace
+
+std::unique_ptr<spvoice> makespeechdvoice(const std::string& address, bool autospawn) {
+    return std::make_unique<speechdvoice>(address, autospawn);
+}
+
+} // namespace zov
