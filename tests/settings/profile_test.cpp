@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/resource.h>
 
-using zovtest::settingsfolder;
+using profilefile = zovtest::settingsfolder;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -51,7 +51,7 @@ const char* const samplefile = "; written by hand\r\n"
                                "off=0\n"
                                "negative=-1\n";
 
-TEST_F(settingsfolder, integersarereadasprofilefunctionsreadthem) {
+TEST_F(profilefile, integersarereadasprofilefunctionsreadthem) {
     writefile(samplefile);
     const struct {
         const char* section;
@@ -69,7 +69,7 @@ TEST_F(settingsfolder, integersarereadasprofilefunctionsreadthem) {
         EXPECT_EQ(zov::readinteger(c.section, c.key, 99), c.expected) << c.section << "/" << c.key;
 }
 
-TEST_F(settingsfolder, booleansaretrueforanywholenumberbutzero) {
+TEST_F(profilefile, booleansaretrueforanywholenumberbutzero) {
     writefile(samplefile);
     const struct {
         const char* key;
@@ -87,7 +87,7 @@ TEST_F(settingsfolder, booleansaretrueforanywholenumberbutzero) {
     EXPECT_TRUE(zov::readbool("sounds", "words", true));
 }
 
-TEST_F(settingsfolder, stringsarebyteswithouttheblanksandquotesaroundthem) {
+TEST_F(profilefile, stringsarebyteswithouttheblanksandquotesaroundthem) {
     writefile(samplefile);
     const struct {
         const char* key;
@@ -100,21 +100,21 @@ TEST_F(settingsfolder, stringsarebyteswithouttheblanksandquotesaroundthem) {
     }
 }
 
-TEST_F(settingsfolder, longstringsarecut) {
+TEST_F(profilefile, longstringsarecut) {
     writefile("[Voice]\nperson=" + std::string(3000, 'a') + "\n");
     EXPECT_EQ(zov::readstring("voice", "person", ""), std::string(zov::maxprofilestring, 'a'));
 }
 
-TEST_F(settingsfolder, filesthatcannotbereadgivedefaults) {
+TEST_F(profilefile, filesthatcannotbereadgivedefaults) {
     const struct {
         const char* name;
-        std::function<void(settingsfolder&)> prepare;
+        std::function<void(profilefile&)> prepare;
     } cases[] = {
-        {"missing", [](settingsfolder&) {}},
-        {"directory", [](settingsfolder& f) { std::filesystem::create_directory(f.path); }},
+        {"missing", [](profilefile&) {}},
+        {"directory", [](profilefile& f) { std::filesystem::create_directory(f.path); }},
         {"garbage",
-         [](settingsfolder& f) { f.writefile(std::string("\0\xFF[voice\n=\n]]\x01", 12)); }},
-        {"no name", [](settingsfolder&) { zov::settingsfilename.clear(); }},
+         [](profilefile& f) { f.writefile(std::string("\0\xFF[voice\n=\n]]\x01", 12)); }},
+        {"no name", [](profilefile&) { zov::settingsfilename.clear(); }},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -138,7 +138,7 @@ TEST(settingspath, changestheextensionofthefilename) {
         EXPECT_EQ(zov::settingspathfor(c.executable), c.expected) << c.executable;
 }
 
-TEST_F(settingsfolder, firstwritecreatesthefilewiththesectionasnamed) {
+TEST_F(profilefile, firstwritecreatesthefilewiththesectionasnamed) {
     EXPECT_FALSE(zov::settingsfileexists());
     zov::writebool("voice", "voiceallowed", true);
     EXPECT_TRUE(zov::settingsfileexists());
@@ -154,7 +154,7 @@ TEST_F(settingsfolder, firstwritecreatesthefilewiththesectionasnamed) {
     EXPECT_EQ(zov::readstring("VOICE", "Person", ""), cestina);
 }
 
-TEST_F(settingsfolder, rewritingakeykeepsthefileandthekeysspelling) {
+TEST_F(profilefile, rewritingakeykeepsthefileandthekeysspelling) {
     writefile(
         "; comment\n[Sounds]\nSndVolume=5\nsndvolume=6\nother=x\n[keyboard]\nbraillekeys=1\n");
     zov::writeinteger("sounds", "sndvolume", -100);
@@ -163,24 +163,24 @@ TEST_F(settingsfolder, rewritingakeykeepsthefileandthekeysspelling) {
                                     "[keyboard]", "braillekeys=0"}));
 }
 
-TEST_F(settingsfolder, alinebreakinavaluecannotstartanewkey) {
+TEST_F(profilefile, alinebreakinavaluecannotstartanewkey) {
     zov::writestring("Voice", "person", "a\r\n[keyboard]\nbraillekeys=1");
     EXPECT_EQ(zov::readstring("Voice", "person", ""), "a  [keyboard] braillekeys=1");
     EXPECT_FALSE(zov::readbool("keyboard", "braillekeys", false));
 }
 
-TEST_F(settingsfolder, afailedwritereportsthepathandkeepsthefolderclean) {
+TEST_F(profilefile, afailedwritereportsthepathandkeepsthefolderclean) {
     const struct {
         const char* name;
-        std::function<std::string(settingsfolder&)> prepare; // gives the settings path
+        std::function<std::string(profilefile&)> prepare; // gives the settings path
     } cases[] = {
         {"path is a directory",
-         [](settingsfolder& f) {
+         [](profilefile& f) {
              std::filesystem::create_directory(f.path);
              return f.path;
          }},
         {"folder is missing",
-         [](settingsfolder& f) { return (f.folder / "missing" / "interpret.ini").string(); }},
+         [](profilefile& f) { return (f.folder / "missing" / "interpret.ini").string(); }},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -202,7 +202,7 @@ TEST_F(settingsfolder, afailedwritereportsthepathandkeepsthefolderclean) {
 }
 
 // A write that fails half-way (here: the file size limit is hit) leaves the old file whole.
-TEST_F(settingsfolder, afailedwriteleavestheoldfilewhole) {
+TEST_F(profilefile, afailedwriteleavestheoldfilewhole) {
     const std::string old = "[voice]\nvoiceallowed=1\n";
     writefile(old);
 
