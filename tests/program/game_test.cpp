@@ -47,7 +47,7 @@ std::vector<step> interruptedgame(const std::string& level) {
 TEST(game, tourofonerun) {
     gamesession game;
     game.setclock(10, 0, 0);
-    game.seedfor({4, 1, 2, 3, 3});
+    game.seedfor({4, 1, 2, 3, 3, 1});
     game.script({
         {"click17", "x", 3}, // two polls with nothing typed, then a key that reads the rules
         {"click17", " "},    // back at the wait after the rules: the space bar goes on

@@ -19,7 +19,7 @@ namespace {
 struct gameplan {
     std::string level;
     std::vector<int> takes; // the signals taken, in order
-    bool interrupted = false;
+    int interruptat = 0;    // then "-" at this signal; 0 plays on to the end
 };
 
 std::vector<int> eleven() { // 2 points ten times, then 1
@@ -43,8 +43,8 @@ std::vector<step> scriptfor(const std::vector<gameplan>& games) {
         steps.push_back({"click9", games[g].level});
         for (const int signal : games[g].takes)
             steps.push_back({"signal" + std::to_string(signal), " "});
-        if (games[g].interrupted)
-            steps.push_back({"signal", "-"});
+        if (games[g].interruptat != 0)
+            steps.push_back({"signal" + std::to_string(games[g].interruptat), "-"});
     }
     steps.push_back({"click6", "q"});
     return steps;
@@ -131,8 +131,8 @@ TEST(game, howgamesend) {
                                                                {"4", withzeros(1)},
                                                                {"5", withzeros(2)},
                                                                {"5", std::vector<int>(11, 3)},
-                                                               {"5", {4}, true},
-                                                               {"5", {2}, true},
+                                                               {"5", {4}, 2},
+                                                               {"5", {2}, 1},
                                                            });
     // Records last one run: the next run's first game on level 7 is silent again.
     text += play("a new run forgets the records", {{"7", eleven()}});
