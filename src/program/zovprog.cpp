@@ -82,7 +82,8 @@ constexpr double signalms = 300;
 // How many "," follow a signal on each level; every comma is a 300 ms pause.
 constexpr std::array<int, 8> commasbylevel{0, 10, 8, 6, 4, 2, 1, 0};
 
-// The subroutines, and the lines of the game that a GOSUB continues at.
+// Lines that more than one place jumps to: the three subroutines, the closing sweep and the end
+// of a game.
 constexpr int beepinterludeline = 1600;
 constexpr int recordfanfareline = 1700;
 constexpr int equalfigureline = 1800;
@@ -100,6 +101,11 @@ constexpr std::array<int, 23> returnlines{
     80,   110,  120,  160,  170,  180,  190,  200,  880,  980,  1000, 1060,
     1080, 1140, 1160, 1220, 1240, 1300, 1320, 1380, 1400, 1460, 1480,
 };
+
+// The level whose record block holds `line`.
+std::size_t recordlevel(int line) {
+    return static_cast<std::size_t>((line - recordblockline) / recordblocklength + 1);
+}
 
 bool isreturnline(int line) {
     for (int known : returnlines)
@@ -324,8 +330,7 @@ void zovprog() {
         case 1340:
         case 1420: {
             const int block = line;
-            double& best =
-                record[static_cast<std::size_t>((block - recordblockline) / recordblocklength) + 1];
+            double& best = record[recordlevel(block)];
             if (best == 0) {
                 best = attempts;
                 gosub(beepinterludeline, endofgameline);
@@ -346,10 +351,7 @@ void zovprog() {
         case 1300:
         case 1380:
         case 1460: {
-            double& best =
-                record[static_cast<std::size_t>((line - recordblockline - newrecordoffset) /
-                                                recordblocklength) +
-                       1];
+            double& best = record[recordlevel(line)];
             printstring("nový rekord. doterajší bol"_ansi, 2);
             printnumber(2, best);
             printstring("pokusov."_ansi, 0);
