@@ -247,6 +247,9 @@ std::vector<wavedata> parsesoundbank(std::string_view bytes, const std::string& 
         wave.name = std::move(name);
         waves.push_back(std::move(wave));
     }
+    // An empty file opens as an empty archive; either way nothing could ever sound.
+    if (waves.empty())
+        throw banklevel("it holds no waves");
     return waves;
 }
 

@@ -28,8 +28,8 @@ constexpr int maxwaverate = 384000;
 // are skipped; a wave in a folder is named by its file name alone. A WAV of any sample format that
 // libsndfile reads is taken as mono, or its first channel. Raises zov::error naming `filename` (and
 // the member, when one is at fault) for an archive that is not a ZIP, a damaged member, a WAV that
-// cannot be decoded or holds no samples, two members of one name (compared without regard to
-// case), or anything above the limits.
+// cannot be decoded or holds no samples, a bank without waves, two members of one name (compared
+// without regard to case), or anything above the limits.
 std::vector<wavedata> parsesoundbank(std::string_view bytes, const std::string& filename);
 
 // Reads the file at `path` and decodes it as above; a file that cannot be read raises zov::error.
