@@ -74,6 +74,7 @@ TEST_P(controlkeys, putfixedcodes) {
     const auto& c = GetParam();
     if (c.withshift)
         keys.press(16);
+    keybuffer = "q";
     keys.press(c.key);
     EXPECT_EQ(keybuffer, c.whiledown) << c.key;
     keys.release(c.key);

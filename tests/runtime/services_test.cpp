@@ -4,6 +4,8 @@
 #include "support/fakes.h"
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -107,13 +109,21 @@ TEST(getkey, waitsbrieflyinsteadofspinning) {
     EXPECT_EQ(host.loop.nowms - before, zov::getkeywaitms);
 }
 
+// Each test has a file of its own: CTest runs the cases side by side in one folder.
 struct memoryfixture : testing::Test {
+    std::string path = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                       ".ram.dat";
     memoryfixture() {
-        std::filesystem::remove_all("ram.dat");
+        zov::ramfilename = path;
+        std::filesystem::remove_all(path);
         zov::ramimage.fill(0);
     }
-    static void writefile(const std::string& bytes) {
-        std::ofstream("ram.dat", std::ios::binary) << bytes;
+    ~memoryfixture() override {
+        std::filesystem::remove_all(path);
+        zov::ramfilename = "ram.dat";
+    }
+    void writefile(const std::string& bytes) const {
+        std::ofstream(path, std::ios::binary) << bytes;
     }
 };
 
@@ -127,7 +137,7 @@ TEST_F(memoryfixture, shortfilefillsthestartandsavewritesall) {
     EXPECT_EQ(zov::peek(99.7), 100);
     EXPECT_EQ(zov::peek(100), 0);
     zov::saveramimage();
-    EXPECT_EQ(std::filesystem::file_size("ram.dat"), 65536u);
+    EXPECT_EQ(std::filesystem::file_size(path), 65536u);
 }
 
 TEST_F(memoryfixture, missingemptyandlongfiles) {
@@ -154,22 +164,26 @@ TEST_F(memoryfixture, peekoutsidetheimagegiveszero) {
 TEST_F(memoryfixture, failedsavekeepstheoldfilewhole) {
     writefile(std::string(65536, 'o'));
     zov::ramimage.fill('n');
-    const std::string saved = zov::ramfilename;
-    zov::ramfilename = "missing-folder/ram.dat";
+    // A write that cannot finish: the file may grow to no more than 1000 bytes.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
     EXPECT_THROW(zov::saveramimage(), zov::error);
-    zov::ramfilename = saved;
-    std::ifstream file("ram.dat", std::ios::binary);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::ifstream file(path, std::ios::binary);
     const std::string kept((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(kept, std::string(65536, 'o'));
     // Nothing half-written is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator("."))
-        EXPECT_EQ(entry.path().filename().string().rfind("ram.dat.", 0), std::string::npos);
+        EXPECT_EQ(entry.path().filename().string().rfind(path + ".", 0), std::string::npos);
 }
 
 TEST_F(memoryfixture, unreadablefileraises) {
-    std::filesystem::create_directory("ram.dat");
+    std::filesystem::create_directory(path);
     EXPECT_THROW(zov::loadramimage(), zov::error);
-    std::filesystem::remove("ram.dat");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <stdexcept>
 
 namespace zovtest {
@@ -23,22 +24,42 @@ void fakeloop::delivermessages() {
     }
     for (auto& call : calls)
         call();
+    while (!scheduled_.empty() && scheduled_.begin()->first <= nowms) {
+        auto action = std::move(scheduled_.begin()->second);
+        scheduled_.erase(scheduled_.begin());
+        action();
+    }
     if (ondeliver)
         ondeliver();
 }
 
+void fakeloop::at(long long ms, std::function<void()> action) {
+    scheduled_.emplace(ms, std::move(action));
+}
+
 void fakeloop::waitmessages(int timeoutms) {
-    if (timerdue_ >= 0 && (timeoutms < 0 || timerdue_ <= nowms + timeoutms)) {
-        nowms = std::max(nowms, timerdue_);
-        timerdue_ = -1;
-        idlewaits_ = 0;
-        zov::TimerTimer();
-    } else if (timeoutms >= 0) {
-        nowms += timeoutms;
-        idlewaits_ = 0;
-    } else if (++idlewaits_ > 100000) {
+    constexpr long long never = std::numeric_limits<long long>::max();
+    long long next = timeoutms < 0 ? never : nowms + timeoutms;
+    if (timerdue_ >= 0)
+        next = std::min(next, timerdue_);
+    if (!scheduled_.empty())
+        next = std::min(next, scheduled_.begin()->first);
+    bool posted;
+    {
+        std::lock_guard lock(mutex_);
+        posted = !posted_.empty();
+    }
+    if (next == never && !posted && ++idlewaits_ > 100000) {
         // A wait with nothing that could ever end it: fail the test instead of hanging.
         throw std::logic_error("fakeloop: waiting for ever");
+    }
+    if (next != never && !posted) {
+        idlewaits_ = 0;
+        nowms = std::max(nowms, next);
+    }
+    if (timerdue_ >= 0 && timerdue_ <= nowms) {
+        timerdue_ = -1;
+        zov::TimerTimer();
     }
     delivermessages();
 }

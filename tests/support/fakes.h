@@ -19,6 +19,8 @@ class fakeloop final : public zov::eventloop {
     long long nowms = 0;
     // Runs at every message delivery, as a pending message would (type a key, choose a menu).
     std::function<void()> ondeliver;
+    // Runs `action` at the first message delivery at or after virtual time `ms`; waits wake for it.
+    void at(long long ms, std::function<void()> action);
     // Every sleepms() duration, in order.
     std::vector<int> sleeps;
     int deliveries = 0;
@@ -33,6 +35,7 @@ class fakeloop final : public zov::eventloop {
 
   private:
     long long timerdue_ = -1;
+    std::multimap<long long, std::function<void()>> scheduled_;
     std::mutex mutex_;
     std::vector<std::function<void()>> posted_;
     int idlewaits_ = 0;

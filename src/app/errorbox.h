@@ -1,0 +1,22 @@
+#pragma once
+// The application's standard error box: every error that escapes a menu command, a window's
+// creation or a run ends up here, and never crosses the window system's event loop.
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+namespace zov {
+
+void showerror(const std::exception& failure);
+
+// Runs `command`; an error that escapes it is shown in the error box. True when none escaped.
+bool guarded(const std::function<void()>& command);
+
+// The application object: the last line of defence for errors escaping an event handler.
+class zovapplication final : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace zov

@@ -1,0 +1,26 @@
+#pragma once
+// The runtime's event loop on Qt: waits block in the event dispatcher, never spin.
+#include "runtime/host.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace zov {
+
+class qteventloop final : public QObject, public eventloop {
+    Q_OBJECT
+  public:
+    qteventloop();
+    void delivermessages() override;
+    void waitmessages(int timeoutms) override;
+    void sleepms(int durationms) override;
+    void starttimer(int intervalms) override;
+    void stoptimer() override;
+    void post(std::function<void()> call) override;
+
+  private:
+    QTimer waketimer_;  // ends a bounded wait
+    QTimer soundtimer_; // the main window's Timer: ends a SOUND
+};
+
+} // namespace zov

@@ -1,0 +1,26 @@
+#include "app/qtext.h"
+
+#include "settings/cp1250.h"
+
+#include <QList>
+
+namespace zov {
+
+QString qtext(const ansistring& text) {
+    QString result;
+    result.reserve(static_cast<qsizetype>(text.size()));
+    for (const char c : text)
+        result.append(QChar(unicodefromansi(static_cast<unsigned char>(c))));
+    return result;
+}
+
+ansistring ansitext(const QString& text) {
+    ansistring result;
+    for (const char32_t codepoint : text.toUcs4()) {
+        const int byte = ansifromunicode(codepoint);
+        result += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return result;
+}
+
+} // namespace zov

@@ -1,0 +1,13 @@
+#pragma once
+// Windows-1250 texts of the terminal to and from the window system's strings.
+#include "runtime/ansi.h"
+
+#include <QString>
+
+namespace zov {
+
+QString qtext(const ansistring& text);
+// Characters that Windows-1250 has no code for become "?".
+ansistring ansitext(const QString& text);
+
+} // namespace zov

@@ -1,0 +1,13 @@
+#pragma once
+// Qt key events as the terminal's key handling knows them: virtual-key codes (letters by their
+// letter, named keys by name, punctuation by its key on the keyboard) and modifier flags.
+#include <QKeyEvent>
+
+namespace zov {
+
+// The virtual-key code of the event's key, 0 when it has none.
+int virtualkeyof(const QKeyEvent& event);
+// shiftflags (input/mainkeys.h) of the event's modifiers.
+unsigned shiftof(Qt::KeyboardModifiers modifiers);
+
+} // namespace zov

@@ -1,0 +1,237 @@
+#include "app/tform1.h"
+
+#include "app/errorbox.h"
+#include "app/qtext.h"
+#include "app/qtkeys.h"
+#include "input/keystate.h"
+#include "input/mainkeys.h"
+#include "program/zovprog.h"
+#include "runtime/memory.h"
+#include "runtime/print.h"
+#include "runtime/screen.h"
+#include "runtime/services.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
+#include "settings/texts.h"
+#include "speech/speaking.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QMenuBar>
+#include <QTextBlock>
+#include <cstdlib>
+#include <filesystem>
+
+namespace zov {
+
+std::ifstream datafile;
+
+QString windowtitlefor(const QString& executablepath) {
+    const QString name = QFileInfo(executablepath).fileName();
+    return name.section(QLatin1Char('.'), 0, 0) + QStringLiteral(" - ") + qtext(text(1));
+}
+
+TForm1::TForm1(const QString& executablepath) : executablepath_(executablepath) {
+    printmemo = new QPlainTextEdit(this);
+    printmemo->setReadOnly(true);
+    printmemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    printmemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    printmemo->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    setCentralWidget(printmemo);
+
+    Programmenu = menuBar()->addMenu(QString());
+    Startsubmenu = Programmenu->addAction(QString());
+    Startsubmenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    exitsubmenu = Programmenu->addAction(QString());
+    settingsmenu = menuBar()->addMenu(QString());
+    braillekeyboarditem = settingsmenu->addAction(QString());
+    braillekeyboarditem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    braillekeyboarditem->setCheckable(true);
+    soundssubmenu = settingsmenu->addAction(QString());
+    soundssubmenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    Voicesubmenu = settingsmenu->addAction(QString());
+    Voicesubmenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    Voicesubmenu->setEnabled(false);
+    usesapi5submenu = settingsmenu->addAction(QString());
+    usesapi5submenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    usesapi5submenu->setCheckable(true);
+    environmentsubmenu = settingsmenu->addAction(QString());
+    environmentsubmenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    helpmenu = menuBar()->addMenu(QString());
+    aboutsubmenu = helpmenu->addAction(QString());
+
+    connect(Startsubmenu, &QAction::triggered, this, [this] { guarded([this] { StartsubmenuClick(); }); });
+    connect(exitsubmenu, &QAction::triggered, this, [this] { guarded([this] { exitsubmenuClick(); }); });
+    connect(braillekeyboarditem, &QAction::triggered, this,
+            [this] { guarded([this] { braillekeyboarditemClick(); }); });
+
+    printmemo->installEventFilter(this);
+    setFocusProxy(printmemo);
+
+    setscreenobserver([this] { showscreen(); });
+
+    // Room for 80 columns and 24 lines of the screen font.
+    const QFontMetrics metrics(printmemo->font());
+    resize(metrics.horizontalAdvance(QString(screencolumns + 4, QLatin1Char('M'))),
+           metrics.lineSpacing() * (screenrows + 2) + menuBar()->sizeHint().height());
+}
+
+void TForm1::FormCreate() {
+    loadlanguage();
+    setWindowTitle(windowtitlefor(executablepath_));
+    const auto caption = [](int n, const char* suffix = "") { return qtext(text(n) + suffix); };
+    Programmenu->setTitle(caption(2));
+    Startsubmenu->setText(caption(3));
+    exitsubmenu->setText(caption(33));
+    settingsmenu->setTitle(caption(4));
+    Voicesubmenu->setText(caption(38, "..."));
+    usesapi5submenu->setText(caption(27));
+    environmentsubmenu->setText(caption(5, "..."));
+    soundssubmenu->setText(caption(20, "..."));
+    braillekeyboarditem->setText(caption(46));
+    helpmenu->setTitle(caption(34));
+    aboutsubmenu->setText(caption(35));
+    printmemo->setAccessibleName(caption(26));
+
+    blankscreen();
+
+    speechready = false;
+    usesapi5 = false;
+    programstarted = false;
+    voiceallowed = false;
+    soundsallowed = true;
+    soundvolume = 0;
+    braillekeys = false;
+
+    usesapi5submenu->setVisible(true);
+
+    bool usesapi5checked = usesapi5submenu->isChecked();
+    bool braillechecked = braillekeyboarditem->isChecked();
+    loadsettings(false, usesapi5checked, braillechecked);
+    usesapi5submenu->setChecked(usesapi5checked);
+    braillekeyboarditem->setChecked(braillechecked);
+
+    usesapi5 = usesapi5submenu->isChecked();
+    speechready = usesapi5;
+    Voicesubmenu->setEnabled(voiceallowed);
+    if (usesapi5submenu->isChecked())
+        Voicesubmenu->setEnabled(false);
+
+    ramimage.fill(0);
+    loadramimage();
+}
+
+void TForm1::setrunning(bool isrunning) {
+    for (QAction* item : {Startsubmenu, soundssubmenu, environmentsubmenu, Voicesubmenu,
+                          usesapi5submenu, helpmenu->menuAction()})
+        item->setEnabled(!isrunning);
+    if (!isrunning) {
+        // The voice dialog stays off while speech is not allowed or the speech service is used.
+        Voicesubmenu->setEnabled(voiceallowed && !usesapi5submenu->isChecked());
+    }
+}
+
+void TForm1::StartsubmenuClick() {
+    setrunning(true);
+    try {
+        if (std::filesystem::exists("data.dta")) {
+            datafile.open("data.dta");
+            if (!datafile.is_open())
+                throw error("Cannot open data.dta");
+        }
+        programstarted = true;
+        resetscreen();
+        zovprog();
+        printstring(text(25), 0);
+    } catch (...) {
+        datafile.close();
+        datafile.clear();
+        setrunning(false);
+        throw;
+    }
+    datafile.close();
+    datafile.clear();
+    setrunning(false);
+}
+
+void TForm1::exitsubmenuClick() {
+    guarded([] { saveramimage(); });
+    if (!running()) {
+        close();
+        return;
+    }
+    std::_Exit(0);
+}
+
+// The menu has already flipped the tick when this runs; the command decides it from the old one.
+void TForm1::braillekeyboarditemClick() {
+    const bool wasticked = !braillekeyboarditem->isChecked();
+    braillekeyboarditem->setChecked(braillekeyboardtoggle(wasticked));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == printmemo && (event->type() == QEvent::KeyPress ||
+                                 event->type() == QEvent::KeyRelease)) {
+        guarded([&] {
+            keyevent(static_cast<const QKeyEvent&>(*event), event->type() == QEvent::KeyPress);
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The key handling expects what a held key sends on the system it was made for: repeated
+// key-downs and characters, and one key-up at the real release.
+void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
+    const int key = virtualkeyof(event);
+    const unsigned shift = shiftof(event.modifiers());
+    if (!pressed) {
+        if (event.isAutoRepeat())
+            return;
+        setkeydown(key, false);
+        FormKeyUp(key, shift);
+        return;
+    }
+    setkeydown(key, true);
+    switch (FormKeyDown(key, shift)) {
+    case keyaction::endprocess:
+        endprocess();
+    case keyaction::showvirtualscreen:
+    case keyaction::none:
+        break;
+    }
+    const QString typed = event.text();
+    if (!typed.isEmpty() && !(shift & altheld))
+        FormKeyPress(ansitext(typed.left(1)).front());
+}
+
+void TForm1::endprocess() {
+    guarded([] { saveramimage(); });
+    std::_Exit(0);
+}
+
+void TForm1::FormClose() { guarded([] { saveramimage(); }); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+    // A run that still waits inside this call cannot be unwound: end the process at once.
+    if (running())
+        std::_Exit(0);
+}
+
+void TForm1::showscreen() {
+    QStringList lines;
+    for (const auto& line : screenlines())
+        lines << qtext(line);
+    printmemo->setPlainText(lines.join(QLatin1Char('\n')));
+    // The caret follows the print position, so a screen reader reads where the program writes.
+    const QTextBlock block = printmemo->document()->findBlockByNumber(screencursor.row());
+    QTextCursor caret(block);
+    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                       std::min<int>(screencursor.column(), block.length() - 1));
+    printmemo->setTextCursor(caret);
+}
+
+} // namespace zov

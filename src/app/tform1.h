@@ -1,0 +1,61 @@
+#pragma once
+// The main window: the 24-line screen, the menus, and running the built-in program.
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QString>
+#include <fstream>
+
+namespace zov {
+
+// "data.dta", open for reading during a run when the file exists. Nothing reads it.
+extern std::ifstream datafile;
+
+class TForm1 final : public QMainWindow {
+    Q_OBJECT
+  public:
+    // `executablepath` names the window (its file name up to the first ".") and the settings file.
+    explicit TForm1(const QString& executablepath);
+
+    QPlainTextEdit* printmemo;
+    QMenu* Programmenu;
+    QAction* Startsubmenu;
+    QAction* exitsubmenu;
+    QMenu* settingsmenu;
+    QAction* braillekeyboarditem;
+    QAction* soundssubmenu;
+    QAction* Voicesubmenu;
+    QAction* usesapi5submenu;
+    QAction* environmentsubmenu;
+    QMenu* helpmenu;
+    QAction* aboutsubmenu;
+
+    // The creation steps, in order; an error ends the remaining steps and is shown.
+    void FormCreate();
+    void StartsubmenuClick();
+    void exitsubmenuClick();
+    // True while a run is in progress.
+    bool running() const { return !Startsubmenu->isEnabled(); }
+
+    void braillekeyboarditemClick();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Key preview: the screen control passes every key through the window's key handling first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormClose();
+    void keyevent(const QKeyEvent& event, bool pressed);
+    [[noreturn]] void endprocess();
+    void setrunning(bool isrunning);
+    void showscreen();
+
+    QString executablepath_;
+};
+
+// The window's title for an executable path: its file name up to the first ".", " - ", text 1.
+QString windowtitlefor(const QString& executablepath);
+
+} // namespace zov
