@@ -33,7 +33,8 @@ QString windowtitlefor(const QString& executablepath) {
     return name.section(QLatin1Char('.'), 0, 0) + QStringLiteral(" - ") + qtext(text(1));
 }
 
-TForm1::TForm1(const QString& executablepath) : executablepath_(executablepath) {
+TForm1::TForm1(const QString& executablepath)
+    : builtinprogram(zovprog), executablepath_(executablepath) {
     printmemo = new QPlainTextEdit(this);
     printmemo->setReadOnly(true);
     printmemo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -143,7 +144,7 @@ void TForm1::StartsubmenuClick() {
         }
         programstarted = true;
         resetscreen();
-        zovprog();
+        builtinprogram();
         printstring(text(25), 0);
     } catch (...) {
         datafile.close();

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <fstream>
+#include <functional>
 
 namespace zov {
 
@@ -35,6 +36,8 @@ class TForm1 final : public QMainWindow {
     void FormCreate();
     void StartsubmenuClick();
     void exitsubmenuClick();
+    // The built-in program that Start runs.
+    std::function<void()> builtinprogram;
     // True while a run is in progress.
     bool running() const { return !Startsubmenu->isEnabled(); }
 

@@ -1,0 +1,184 @@
+#include "app/qtext.h"
+#include "app/tform1.h"
+#include "input/mainkeys.h"
+#include "runtime/memory.h"
+#include "runtime/print.h"
+#include "runtime/screen.h"
+#include "settings/profile.h"
+#include "settings/texts.h"
+#include "support/fakes.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "mainwindow_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A main window made as the program makes it, with its settings file in the test's folder.
+struct mainwindow : testing::Test {
+    zovtest::fakehost host;
+    std::string inifile = filenameoftest() + ".ini";
+    static std::string filenameoftest() {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        return name;
+    }
+    mainwindow() {
+        application();
+        std::filesystem::remove(inifile);
+        zov::settingsfilename = inifile;
+        zov::ramfilename = inifile + ".ram";
+    }
+    ~mainwindow() override {
+        std::filesystem::remove(inifile);
+        std::filesystem::remove(inifile + ".ram");
+        zov::ramfilename = "ram.dat";
+        zov::languagebase = 1000;
+    }
+    void language(int base) const { std::ofstream(inifile) << "[environment]\nlanguage=" << base << "\n"; }
+    std::unique_ptr<zov::TForm1> make(const QString& executable = "/opt/zov/interpret") const {
+        auto form = std::make_unique<zov::TForm1>(executable);
+        form->FormCreate();
+        return form;
+    }
+    static QStringList memolines(const zov::TForm1& form) {
+        return form.printmemo->toPlainText().split(QLatin1Char('\n'));
+    }
+};
+
+TEST_F(mainwindow, titleiscutatthefirstdot) {
+    language(2000);
+    EXPECT_EQ(make("/usr/local/bin/my.prog.exe")->windowTitle(), "my - Zivori Rarer Ovuzezezozi");
+    EXPECT_EQ(make("/x/interpret")->windowTitle(), "interpret - Zivori Rarer Ovuzezezozi");
+}
+
+struct captioncase {
+    int base;
+    QStringList menus;
+    QString start, exit, braille, sounds, voice;
+};
+
+class captions : public mainwindow, public testing::WithParamInterface<captioncase> {};
+
+TEST_P(captions, comefromthelanguageinthesettings) {
+    const auto& c = GetParam();
+    language(c.base);
+    const auto form = make();
+    QStringList menus;
+    for (QAction* menu : form->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, c.menus);
+    EXPECT_EQ(form->Startsubmenu->text(), c.start);
+    EXPECT_EQ(form->exitsubmenu->text(), c.exit);
+    EXPECT_EQ(form->braillekeyboarditem->text(), c.braille);
+    EXPECT_EQ(form->soundssubmenu->text(), c.sounds);
+    EXPECT_EQ(form->Voicesubmenu->text(), c.voice);
+    EXPECT_EQ(form->Startsubmenu->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_TRUE(form->braillekeyboarditem->isCheckable());
+    EXPECT_TRUE(form->usesapi5submenu->isCheckable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    languages, captions,
+    testing::Values(
+        captioncase{1000, {"&Program", "Na&stavení", "Ná&pověda"}, "&Spustit", "Kon&ec",
+                    "&Braillská klávesnice", "&Zvuky...", "&Hlas..."},
+        captioncase{2000, {"&Program", "&Settings", "Hel&p"}, "&Start", "&Exit",
+                    "&Braille keyboard", "&Sounds...", "&Voice..."},
+        captioncase{3000, {"&Program", "Na&stavenia", "&Pomoc"}, "&Spustiť", "Koni&ec",
+                    "&Braillská klávesnica", "&Zvuky...", "&Hlas..."},
+        captioncase{4000, {"", "", ""}, "", "", "", "...", "..."}));
+
+TEST_F(mainwindow, screencontrolshowsexactly24linesandisreadable) {
+    language(2000);
+    const auto form = make();
+    EXPECT_EQ(memolines(*form).size(), 24);
+    EXPECT_TRUE(form->printmemo->isReadOnly());
+    EXPECT_EQ(form->printmemo->accessibleName(), "Screen");
+    zov::printstring("dobr\xFD \xEF" "e\xF2", 0);
+    EXPECT_EQ(memolines(*form)[0], "dobrý ďeň" + QString(71, QLatin1Char(' ')));
+}
+
+TEST_F(mainwindow, arundisablessixitemsandendswiththereadytext) {
+    language(2000);
+    const auto form = make();
+    std::vector<bool> enabledduringrun;
+    form->builtinprogram = [&] {
+        for (QAction* item : {form->Startsubmenu, form->soundssubmenu, form->environmentsubmenu,
+                              form->Voicesubmenu, form->usesapi5submenu, form->helpmenu->menuAction(),
+                              form->exitsubmenu, form->braillekeyboarditem})
+            enabledduringrun.push_back(item->isEnabled());
+        zov::printstring("game", 0);
+    };
+    form->StartsubmenuClick();
+    EXPECT_EQ(enabledduringrun,
+              (std::vector<bool>{false, false, false, false, false, false, true, true}));
+    EXPECT_TRUE(form->Startsubmenu->isEnabled());
+    EXPECT_TRUE(form->helpmenu->menuAction()->isEnabled());
+    EXPECT_TRUE(zov::programstarted);
+    EXPECT_EQ(memolines(*form)[0].trimmed(), "game");
+    EXPECT_EQ(memolines(*form)[1].trimmed(), "ready");
+}
+
+TEST_F(mainwindow, asecondruncontinuesonthenextrow) {
+    language(2000);
+    const auto form = make();
+    form->builtinprogram = [] { zov::printstring("one", 1); };
+    form->StartsubmenuClick();
+    form->StartsubmenuClick();
+    const QStringList lines = memolines(*form);
+    EXPECT_EQ(lines[0].trimmed(), "oneready");
+    EXPECT_EQ(lines[1].trimmed(), "oneready");
+    EXPECT_EQ(zov::screencursor.row(), 2);
+}
+
+TEST_F(mainwindow, anerrorinarunendsitwithouttheready) {
+    language(2000);
+    const auto form = make();
+    form->builtinprogram = [] {
+        zov::printstring("before", 0);
+        throw zov::error("Wave 'snd99' not found");
+    };
+    EXPECT_THROW(form->StartsubmenuClick(), zov::error);
+    EXPECT_EQ(memolines(*form)[0].trimmed(), "before");
+    EXPECT_EQ(memolines(*form)[1].trimmed(), "");
+    // The run is over: the menu is usable again.
+    EXPECT_TRUE(form->Startsubmenu->isEnabled());
+    EXPECT_FALSE(zov::datafile.is_open());
+}
+
+TEST_F(mainwindow, firststartwritesthesettingsfileandthememoryimageisloaded) {
+    {
+        std::ofstream(zov::ramfilename, std::ios::binary) << "\x05\x06";
+    }
+    zov::ramimage.fill(9);
+    const auto form = make();
+    EXPECT_TRUE(std::filesystem::exists(inifile));
+    EXPECT_EQ(zov::peek(0), 5);
+    EXPECT_EQ(zov::peek(1), 6);
+    EXPECT_EQ(zov::peek(2), 0); // the image is emptied before loading
+    EXPECT_FALSE(form->Voicesubmenu->isEnabled());
+}
+
+TEST_F(mainwindow, settingsticktheirmenuitems) {
+    std::ofstream(inifile) << "[Voice]\nvoiceallowed=1\nSAPI5=1\n[keyboard]\nbraillekeys=1\n";
+    const auto form = make();
+    EXPECT_TRUE(form->usesapi5submenu->isChecked());
+    EXPECT_TRUE(form->braillekeyboarditem->isChecked());
+    // The voice dialog is off while the speech service is used.
+    EXPECT_FALSE(form->Voicesubmenu->isEnabled());
+}
+
+} // namespace
