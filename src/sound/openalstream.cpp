@@ -69,37 +69,6 @@ class openalstream final : public pcmstream {
         playing_ = true;
     }
 
-  private:
-    // With the lock held, on a source of ours: queues one buffer and makes sure it plays.
-    void queue(const std::int16_t* samples, std::size_t count) {
-        {
-            reclaimprocessed();
-            ALuint buffer = 0;
-            if (!freebuffers_.empty()) {
-                buffer = freebuffers_.back();
-                freebuffers_.pop_back();
-            } else {
-                alGetError();
-                alGenBuffers(1, &buffer);
-                if (alGetError() != AL_NO_ERROR)
-                    buffer = 0;
-                else
-                    allbuffers_.push_back(buffer);
-            }
-            if (buffer) {
-                alBufferData(buffer, AL_FORMAT_MONO16, samples,
-                             static_cast<ALsizei>(count * sizeof(std::int16_t)), samplerate_);
-                alSourceQueueBuffers(source_, 1, &buffer);
-                ++queued_;
-                ALint state = 0;
-                alGetSourcei(source_, AL_SOURCE_STATE, &state);
-                if (state != AL_PLAYING)
-                    alSourcePlay(source_);
-            }
-        }
-    }
-
-  public:
     void reset() override {
         std::lock_guard lock(alcore::mutex());
         if (ours()) {
@@ -124,6 +93,33 @@ class openalstream final : public pcmstream {
   private:
     // With the lock held: the source is alive in the context that is open now.
     bool ours() { return source_ && core_->use() && core_->generation == generation_; }
+
+    // With the lock held, on a source of ours: queues one buffer and makes sure it plays.
+    void queue(const std::int16_t* samples, std::size_t count) {
+        reclaimprocessed();
+        ALuint buffer = 0;
+        if (!freebuffers_.empty()) {
+            buffer = freebuffers_.back();
+            freebuffers_.pop_back();
+        } else {
+            alGetError();
+            alGenBuffers(1, &buffer);
+            if (alGetError() != AL_NO_ERROR)
+                buffer = 0;
+            else
+                allbuffers_.push_back(buffer);
+        }
+        if (buffer) {
+            alBufferData(buffer, AL_FORMAT_MONO16, samples,
+                         static_cast<ALsizei>(count * sizeof(std::int16_t)), samplerate_);
+            alSourceQueueBuffers(source_, 1, &buffer);
+            ++queued_;
+            ALint state = 0;
+            alGetSourcei(source_, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING)
+                alSourcePlay(source_);
+        }
+    }
 
     // With the lock held: takes back the buffers the source has played.
     void reclaimprocessed() {
