@@ -3,6 +3,9 @@
 #include "app/errorbox.h"
 #include "app/qtext.h"
 #include "app/qtkeys.h"
+#include "input/brailletable.h"
+#include "input/chords.h"
+#include "input/keyfile.h"
 #include "input/keystate.h"
 #include "input/mainkeys.h"
 #include "program/zovprog.h"
@@ -15,7 +18,9 @@
 #include "settings/texts.h"
 #include "speech/speaking.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -106,11 +111,13 @@ void TForm1::FormCreate() {
     soundvolume = 0;
     braillekeys = false;
 
+    resetsapi4();
+
     usesapi5submenu->setVisible(true);
 
     bool usesapi5checked = usesapi5submenu->isChecked();
     bool braillechecked = braillekeyboarditem->isChecked();
-    loadsettings(false, usesapi5checked, braillechecked);
+    loadsettings(sapi4enumerator() != nullptr, usesapi5checked, braillechecked);
     usesapi5submenu->setChecked(usesapi5checked);
     braillekeyboarditem->setChecked(braillechecked);
 
@@ -122,6 +129,18 @@ void TForm1::FormCreate() {
 
     ramimage.fill(0);
     loadramimage();
+
+    if (opensound)
+        opensound();
+
+    brailletablename = "czech.ebt";
+    loadbrailletable();
+    if (!brailletablewarning.empty())
+        QMessageBox::warning(this, QApplication::applicationName(),
+                             QString::fromStdString(brailletablewarning));
+    brlprefix.clear();
+    keyfilename = text(24) + ".eky";
+    loadkeyfile();
 }
 
 void TForm1::setrunning(bool isrunning) {
@@ -137,6 +156,7 @@ void TForm1::setrunning(bool isrunning) {
 void TForm1::StartsubmenuClick() {
     setrunning(true);
     try {
+        preparespeech();
         if (std::filesystem::exists("data.dta")) {
             datafile.open("data.dta");
             if (!datafile.is_open())
@@ -209,6 +229,8 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
 
 void TForm1::endprocess() {
     guarded([] { saveramimage(); });
+    if (closesound)
+        closesound();
     std::_Exit(0);
 }
 

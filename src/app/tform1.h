@@ -36,6 +36,10 @@ class TForm1 final : public QMainWindow {
     void FormCreate();
     void StartsubmenuClick();
     void exitsubmenuClick();
+    // The sound device and its wave list: opened at creation, freed when the window closes or
+    // at Exit. Empty: the window has no sound device of its own.
+    std::function<void()> opensound;
+    std::function<void()> closesound;
     // The built-in program that Start runs.
     std::function<void()> builtinprogram;
     // True while a run is in progress.

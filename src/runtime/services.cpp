@@ -1,7 +1,9 @@
 #include "runtime/services.h"
 
 #include "runtime/host.h"
+#include "runtime/print.h"
 #include "sound/wavelist.h"
+#include "speech/speaking.h"
 
 #include <charconv>
 #include <cmath>
@@ -146,6 +148,11 @@ void playtone(const std::vector<double>& values, double waveset, double duration
     lastwaveset = static_cast<std::uint8_t>(truncated(waveset));
     lastduration = static_cast<std::int32_t>(truncated(duration));
     soundplaying = true;
+    ansistring logged;
+    for (double value : values)
+        logged += formatnumber(value) + " ";
+    logspeechevent("tone", logged + "set " + std::to_string(lastwaveset) + " " +
+                               std::to_string(lastduration) + " ms");
     std::vector<wave*> playing;
     try {
         for (size_t i = 0; i < values.size(); ++i) {
@@ -182,6 +189,7 @@ void TimerTimer() {
 void beep() {
     if (!soundsallowed)
         return;
+    logspeechevent("beep", {});
     wave& w = findwave("beep");
     w.setvolume(soundvolume);
     w.play(true);
@@ -190,7 +198,9 @@ void beep() {
 void click(double n) {
     if (!soundsallowed)
         return;
-    wave& w = findwave("click" + std::to_string(truncated(n)));
+    const std::string name = "click" + std::to_string(truncated(n));
+    logspeechevent("click", name.substr(5));
+    wave& w = findwave(name);
     w.setvolume(soundvolume);
     w.play(true);
 }

@@ -16,6 +16,13 @@
 
 namespace {
 
+// The data files that the window loads at creation, in the test's folder.
+void copydatafiles() {
+    for (const char* name : {"czech.ebt", "czech.eky", "english.eky", "slovak.eky"})
+        std::filesystem::copy_file(std::filesystem::path(ZOV_DATADIR) / name, name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
 QApplication& application() {
     static int argc = 1;
     static char name[] = "mainwindow_test";
@@ -37,6 +44,7 @@ struct mainwindow : testing::Test {
     }
     mainwindow() {
         application();
+        copydatafiles();
         std::filesystem::remove(inifile);
         zov::settingsfilename = inifile;
         zov::ramfilename = inifile + ".ram";
@@ -48,9 +56,15 @@ struct mainwindow : testing::Test {
         zov::languagebase = 1000;
     }
     void language(int base) const { std::ofstream(inifile) << "[environment]\nlanguage=" << base << "\n"; }
-    std::unique_ptr<zov::TForm1> make(const QString& executable = "/opt/zov/interpret") const {
+    // The error that ended the creation steps early, if one did.
+    std::string creationerror;
+    std::unique_ptr<zov::TForm1> make(const QString& executable = "/opt/zov/interpret") {
         auto form = std::make_unique<zov::TForm1>(executable);
-        form->FormCreate();
+        try {
+            form->FormCreate();
+        } catch (const zov::error& failure) {
+            creationerror = failure.what();
+        }
         return form;
     }
     static QStringList memolines(const zov::TForm1& form) {
@@ -88,6 +102,8 @@ TEST_P(captions, comefromthelanguageinthesettings) {
     EXPECT_EQ(form->Startsubmenu->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_TRUE(form->braillekeyboarditem->isCheckable());
     EXPECT_TRUE(form->usesapi5submenu->isCheckable());
+    // A language without texts names no key file: creation ends at its last step.
+    EXPECT_EQ(creationerror.empty(), c.base != 4000) << creationerror;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,17 @@
+#pragma once
+// The real engines behind the terminal, made by the main block and handed to the main window.
+
+namespace zov {
+
+// Creation step of the sound: opens the default sound device, binds a wave list to it and loads
+// "sounds.dat" from the current directory into it. A missing bank shows its message and ends the
+// program; a device that cannot be opened raises an error and leaves no wave list.
+void opensounddevice();
+// Frees the wave list and the sound device, ignoring any error.
+void closesounddevice() noexcept;
+
+// Hands the speech routines their engines: eSpeak NG playing through the sound device, and the
+// speech-dispatcher voice. Problems found while speaking are shown once, without stopping a run.
+void setupspeech();
+
+} // namespace zov
