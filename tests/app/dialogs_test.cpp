@@ -153,7 +153,7 @@ class sounddialog : public zovtest::settingsfolder, private withapplication {
     int storedvoice() const { return zov::readinteger("voice", "voiceallowed", 12345); }
 };
 
-TEST(volumemapping, barpositionsanddecibels) {
+TEST(sounddialogvolume, barpositionsanddecibels) {
     struct row {
         int volume, position;
     };
@@ -396,7 +396,7 @@ TEST(aboutbox, englishcaptionsandokcloses) {
 // --- Accessibility -----------------------------------------------------------------------------
 
 // A screen reader reads each control by its caption, without the accelerator mark.
-TEST(accessibility, everycontrolisnamedbyitscaption) {
+TEST(dialogaccessibility, everycontrolisnamedbyitscaption) {
     withapplication application;
     zov::languagebase = 2000;
     zov::TForm5 sound;
