@@ -1,0 +1,381 @@
+// How fast the terminal's speech reacts, on the real eSpeak NG layer playing through the real
+// OpenAL stream: from a stopspeech while speaktext speaks a long text to silence at the mixer,
+// from speaktext to the first sound at the mixer, and from speakchar of a typed key to the first
+// sound of its echo. Beside each, in the same run, what eSpeak NG itself takes (a plain
+// espeak_Cancel on the same text; its synth call to its first samples), measured in a child
+// process so that its global state never meets the layer's. Prints figures; passes or fails
+// nothing.
+//
+// The mixer is OpenAL's loopback device, rendered by a thread of this program in blocks of about
+// 1 ms as wall time passes, as a sound card's mixer thread would; a sample counts as reaching the
+// mixer when the block holding it is rendered. The figures are therefore wall times with a
+// resolution of one block. The onset includes the silence that eSpeak NG itself puts before a
+// text's first sound; the run prints that silence beside it.
+#include "input/keyfile.h"
+#include "runtime/host.h"
+#include "sound/openaldevice.h"
+#include "speech/espeak/espeakengine.h"
+#include "speech/speaking.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+long long nowus() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(steady::now().time_since_epoch())
+        .count();
+}
+
+const char* const longtext =
+    "Vitajte v hre na postreh. Na obrazovke sa postupne objavuju pismena a vasou ulohou je co "
+    "najrychlejsie stlacit prislusnu klavesu. Cim rychlejsie odpoviete, tym viac bodov ziskate. "
+    "Hra ma niekolko stupnov narocnosti a na kazdom z nich sa pismena objavuju rychlejsie. "
+    "Ked urobite chybu, zaznie zvukovy signal a hra pokracuje dalsim pismenom.";
+const char* const shorttext = "zvol stupen narocnosti.";
+constexpr int rounds = 15;
+
+struct figures {
+    std::vector<double> ms;
+    void add(double value) { ms.push_back(value); }
+    double median() const {
+        if (ms.empty())
+            return NAN;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    double max() const { return ms.empty() ? NAN : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// --- eSpeak NG on its own (child process) -----------------------------------------------------
+
+std::atomic<long long> firstsampleus{0};
+// Samples before the first one that is not zero: the silence eSpeak NG puts before the speech.
+std::atomic<long long> leadingsamples{-1};
+std::atomic<long long> samplesseen{0};
+
+int anchorcallback(short* wav, int numsamples, espeak_EVENT*) {
+    if (wav == nullptr || numsamples <= 0)
+        return 0;
+    long long expected = 0;
+    firstsampleus.compare_exchange_strong(expected, nowus());
+    if (leadingsamples < 0) {
+        const short* sound =
+            std::find_if(wav, wav + numsamples, [](short sample) { return sample != 0; });
+        if (sound != wav + numsamples)
+            leadingsamples = samplesseen + (sound - wav);
+    }
+    samplesseen += numsamples;
+    return 0; // never ask to stop: this is the plain engine
+}
+
+void synth(const char* text) {
+    espeak_Synth(text, std::char_traits<char>::length(text) + 1, 0, POS_CHARACTER, 0,
+                 espeakCHARS_UTF8, nullptr, nullptr);
+}
+
+// Writes "onset <ms>" and "cancel <ms>" lines to `out`.
+void measureanchors(FILE* out) {
+    if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr, 0) <= 0) {
+        std::fprintf(out, "error eSpeak NG did not start\n");
+        return;
+    }
+    espeak_SetSynthCallback(anchorcallback);
+    espeak_SetVoiceByName("sk");
+    for (int i = 0; i < rounds; ++i) {
+        firstsampleus = 0;
+        leadingsamples = -1;
+        samplesseen = 0;
+        const long long start = nowus();
+        synth(shorttext);
+        std::fprintf(out, "onset %.3f\n", static_cast<double>(firstsampleus - start) / 1000.0);
+        std::fprintf(out, "leading %.3f\n",
+                     static_cast<double>(leadingsamples) * 1000.0 / zov::espeaksamplerate);
+    }
+    for (int i = 0; i < rounds; ++i) {
+        firstsampleus = 0;
+        std::atomic<long long> synthendus{0};
+        std::thread speaker([&] {
+            synth(longtext);
+            synthendus = nowus();
+        });
+        while (firstsampleus == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        const long long start = nowus();
+        espeak_Cancel();
+        const long long end = nowus();
+        speaker.join();
+        std::fprintf(out, "cancel %.3f\n", static_cast<double>(end - start) / 1000.0);
+        std::fprintf(out, "synthstop %.3f\n", static_cast<double>(synthendus - start) / 1000.0);
+    }
+    espeak_Terminate();
+}
+
+bool runanchors(figures& onset, figures& leading, figures& cancel, figures& synthstop) {
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        close(pipefd[0]);
+        FILE* out = fdopen(pipefd[1], "w");
+        measureanchors(out);
+        std::fclose(out);
+        std::_Exit(0);
+    }
+    close(pipefd[1]);
+    FILE* in = fdopen(pipefd[0], "r");
+    char kind[32];
+    double value = 0;
+    bool ok = true;
+    while (std::fscanf(in, "%31s %lf", kind, &value) == 2) {
+        if (std::string(kind) == "onset")
+            onset.add(value);
+        else if (std::string(kind) == "leading")
+            leading.add(value);
+        else if (std::string(kind) == "cancel")
+            cancel.add(value);
+        else if (std::string(kind) == "synthstop")
+            synthstop.add(value);
+        else
+            ok = false;
+    }
+    std::fclose(in);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// --- The terminal's routines ------------------------------------------------------------------
+
+// The main thread's message loop: engine threads post, waits block until something is posted.
+class benchloop final : public zov::eventloop {
+  public:
+    void delivermessages() override {
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard lock(mutex_);
+            calls.swap(posted_);
+        }
+        for (auto& call : calls)
+            call();
+    }
+    void waitmessages(int timeoutms) override {
+        {
+            std::unique_lock lock(mutex_);
+            const auto ready = [&] { return !posted_.empty(); };
+            if (timeoutms < 0)
+                wake_.wait(lock, ready);
+            else
+                wake_.wait_for(lock, std::chrono::milliseconds(timeoutms), ready);
+        }
+        delivermessages();
+    }
+    void sleepms(int durationms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
+    }
+    void starttimer(int) override {}
+    void stoptimer() override {}
+    void post(std::function<void()> call) override {
+        {
+            std::lock_guard lock(mutex_);
+            posted_.push_back(std::move(call));
+        }
+        wake_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> posted_;
+};
+
+// Renders the loopback mix as wall time passes and watches it for what the main thread asked.
+class mixerwatch {
+  public:
+    enum class watch { nothing, sound, silence };
+
+    mixerwatch(zov::openaldevice& device, zov::eventloop& loop) : device_(device), loop_(loop) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~mixerwatch() {
+        quit_ = true;
+        thread_.join();
+    }
+
+    // From now on: the wall time (µs) of the first block with sound. When `stopafterms` is not
+    // negative, once sound has played that long a stopspeech is posted to the main thread, and
+    // the watch turns to the first block of a lasting silence after it.
+    void arm(int stopafterms = -1) {
+        std::lock_guard lock(mutex_);
+        markus_ = nowus();
+        soundus_ = stopus_ = silenceus_ = 0;
+        stopafterms_ = stopafterms;
+        stopposted_ = false;
+        silentrunus_ = 0;
+        watching_ = watch::sound;
+    }
+    long long markus() const { return markus_; }
+    long long soundus() const { return soundus_; }
+    long long stopus() const { return stopus_; }
+    long long silenceus() const { return silenceus_; }
+
+  private:
+    void run() {
+        const long long start = nowus();
+        long long rendered = 0;
+        const int rate = device_.samplerate();
+        while (!quit_) {
+            const long long due = (nowus() - start) * rate / 1000000;
+            if (due > rendered) {
+                device_.render(static_cast<std::size_t>(due - rendered));
+                rendered = due;
+                look(device_.takecaptured(), nowus());
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+
+    void look(const std::vector<float>& block, long long at) {
+        std::lock_guard lock(mutex_);
+        const bool silent =
+            std::all_of(block.begin(), block.end(), [](float s) { return s == 0.0f; });
+        if (watching_ == watch::sound && !silent) {
+            if (soundus_ == 0)
+                soundus_ = at;
+            if (stopafterms_ < 0) {
+                watching_ = watch::nothing;
+            } else if (!stopposted_ && at - soundus_ >= stopafterms_ * 1000LL) {
+                stopposted_ = true;
+                loop_.post([this] {
+                    stopus_ = nowus();
+                    zov::stopspeech();
+                });
+            }
+        }
+        if (stopus_ != 0 && watching_ == watch::sound) {
+            // A pause between words may be silent too: silence counts once it lasts 100 ms.
+            if (!silent) {
+                silentrunus_ = 0;
+            } else if (silentrunus_ == 0) {
+                silentrunus_ = at;
+            } else if (at - silentrunus_ >= 100000) {
+                // Already silent when the stop came: silence at once.
+                silenceus_ = std::max(silentrunus_, static_cast<long long>(stopus_));
+                watching_ = watch::nothing;
+            }
+        }
+    }
+
+    zov::openaldevice& device_;
+    zov::eventloop& loop_;
+    std::thread thread_;
+    std::atomic<bool> quit_{false};
+    std::mutex mutex_;
+    watch watching_ = watch::nothing;
+    std::atomic<long long> markus_{0}, soundus_{0}, stopus_{0}, silenceus_{0};
+    long long silentrunus_ = 0;
+    int stopafterms_ = -1;
+    bool stopposted_ = false;
+};
+
+double ms(long long fromus, long long tous) {
+    return fromus == 0 || tous == 0 ? NAN : static_cast<double>(tous - fromus) / 1000.0;
+}
+
+void print(const char* what, const figures& f, const char* target) {
+    std::printf("  %-44s median %7.2f ms   max %7.2f ms   %s\n", what, f.median(), f.max(), target);
+}
+
+} // namespace
+
+int main() {
+    figures anchoronset, anchorleading, anchorcancel, anchorsynthstop;
+    const bool anchors = runanchors(anchoronset, anchorleading, anchorcancel, anchorsynthstop);
+
+    benchloop loop;
+    zov::setloop(&loop);
+    zov::openaldevice device;
+    device.initialiseloopback(44100);
+    zov::setsapi4factory(
+        {[&] { return device.makestream(zov::espeaksamplerate); }, zov::makeespeakenum});
+    zov::resetsapi4();
+    zov::ttsenum* enumerator = zov::sapi4enumerator();
+    if (enumerator == nullptr) {
+        std::fprintf(stderr, "bench_speechlatency: eSpeak NG could not start\n");
+        return 1;
+    }
+    zov::ttsmodeinfo mode;
+    enumerator->Reset();
+    enumerator->Next(mode); // the Slovak voice
+    zov::chosenmode = mode;
+    zov::voiceallowed = true;
+    zov::startsapi4();
+    zov::echotable[0] = {'a', "a"};
+
+    figures onset, silence, echo;
+    {
+        mixerwatch mixer(device, loop);
+        zov::speaktext("ahoj"); // warm up: the voice's data is read on first use
+        for (int i = 0; i < rounds; ++i) {
+            mixer.arm();
+            zov::speaktext(shorttext);
+            onset.add(ms(mixer.markus(), mixer.soundus()));
+
+            mixer.arm(400);
+            zov::speaktext(longtext);
+            // The wait ends at the stop; the silence is known once it has lasted.
+            for (int wait = 0; wait < 200 && mixer.silenceus() == 0; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            silence.add(ms(mixer.stopus(), mixer.silenceus()));
+
+            mixer.arm();
+            zov::speakchar("a");
+            echo.add(ms(mixer.markus(), mixer.soundus()));
+        }
+    }
+
+    std::printf("Speech on eSpeak NG %s (voice %s), OpenAL loopback mixer rendered in ~1 ms blocks "
+                "on the wall clock, %d rounds\n",
+                espeak_Info(nullptr), mode.modeid.c_str(), rounds);
+    std::printf("key to silence (stopspeech during a long speaktext)\n");
+    print("stopspeech to silence at the mixer", silence, "target <= 10 ms");
+    if (anchors) {
+        print("anchor: plain espeak_Cancel on the same text", anchorcancel, "(the call)");
+        print("  ... until eSpeak NG stops synthesising", anchorsynthstop, "");
+    }
+    std::printf("speech onset\n");
+    print("speaktext to first sound at the mixer", onset, "target <= 15 ms");
+    if (anchors) {
+        print("anchor: espeak_Synth to its first samples", anchoronset, "");
+        print("  silence at the start of those samples", anchorleading, "(audio, not time)");
+    }
+    std::printf("echo\n");
+    print("speakchar of a typed key to first sound", echo, "target <= 20 ms");
+    if (!anchors)
+        std::printf("(the eSpeak NG anchors could not be measured)\n");
+
+    zov::releasespeech();
+    device.finalise();
+    zov::setloop(nullptr);
+    return 0;
+}
