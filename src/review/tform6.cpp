@@ -12,6 +12,7 @@
 #include "settings/texts.h"
 #include "speech/speaking.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -184,11 +185,16 @@ void showvirtualscreen() {
     if (!form || form->isVisible())
         return;
     keybuffer.clear();
+    QWidget* caller = QApplication::activeWindow();
     form->virtualscrmemo->setFocus();
     form->settext(screentext("\r\n"));
     reviewchord();
     speaknowait(text(26));
-    if (form->exec() != QDialog::Rejected)
+    const int result = form->exec();
+    // Keys go back to the window that opened the review, also where no window manager does it.
+    if (caller && caller->isVisible())
+        caller->activateWindow();
+    if (result != QDialog::Rejected)
         return;
     reviewchord();
     speaktext(text(30));
