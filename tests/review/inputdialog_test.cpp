@@ -7,8 +7,10 @@
 #include "review/tform6.h"
 #include "runtime/memory.h"
 #include "settings/settings.h"
+#include "settings/texts.h"
 #include "speech/speaking.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -75,6 +77,29 @@ struct inputdialog : ::testing::Test {
         return record.timeline;
     }
 };
+
+// Another screen reader reads the controls by their accessible names: the captions without the
+// accelerator mark, and the screen's copy by the window's name.
+TEST_F(inputdialog, accessiblenamesarethecaptionswithouttheacceleratormark) {
+    const auto nameof = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).toStdString();
+    };
+    const std::vector<std::pair<int, strings>> languages{
+        {2000, {"Enter data", "OK", "Exit program", "Screen", "Close"}},
+        {1000, {"Vlož data", "Ok", "Ukončit program", "Obrazovka", "Zavřít"}},
+    };
+    for (const auto& [base, names] : languages) {
+        zov::languagebase = base;
+        form.FormCreate();
+        screen.FormCreate();
+        EXPECT_EQ(
+            (strings{nameof(form.inputedit), nameof(form.Enterbitbtn), nameof(form.exitprogrambtn),
+                     nameof(screen.virtualscrmemo), nameof(screen.closebitbtn)}),
+            names)
+            << base;
+    }
+    EXPECT_EQ(zov::accessiblecaption("&&a&b&").toStdString(), "&ab&");
+}
 
 struct editcase {
     const char* text;
