@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <string>
@@ -185,7 +186,7 @@ void showvirtualscreen() {
     if (!form || form->isVisible())
         return;
     keybuffer.clear();
-    QWidget* caller = QApplication::activeWindow();
+    const QPointer<QWidget> caller = QApplication::activeWindow();
     form->virtualscrmemo->setFocus();
     form->settext(screentext("\r\n"));
     reviewchord();
