@@ -1,16 +1,30 @@
 // interpret: the talking text terminal.
-#include "app/errorbox.h"
 #include "app/engines.h"
+#include "app/errorbox.h"
 #include "app/qteventloop.h"
 #include "app/startuptime.h"
 #include "app/tform1.h"
+#include "input/tform2.h"
+#include "review/tform6.h"
 #include "runtime/print.h"
+#include "settings/profile.h"
+#include "settings/taboutbox.h"
+#include "settings/tform3.h"
+#include "sound/tform5.h"
 #include "speech/speaking.h"
 #include "speech/speechlog.h"
-#include "settings/profile.h"
+#include "speech/tform4.h"
 
 #include <QLocale>
-#include <cstdlib>
+
+namespace {
+
+// Connects a menu item to a command; an error that escapes the command goes to the error box.
+template <typename Command> void onchosen(QAction* item, Command command) {
+    QObject::connect(item, &QAction::triggered, item, [command] { zov::guarded(command); });
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     zov::zovapplication application(argc, argv);
@@ -19,17 +33,38 @@ int main(int argc, char* argv[]) {
     zov::decimalseparator = QLocale::system().decimalPoint().at(0).toLatin1();
     const QString executable = QCoreApplication::applicationFilePath();
     zov::settingsfilename = zov::settingspathfor(executable.toStdString());
-
     const QStringList arguments = QCoreApplication::arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--speech-log"));
         at >= 0 && at + 1 < arguments.size())
         zov::guarded([&] { zov::startspeechlogfile(arguments[at + 1].toStdString()); });
     zov::setupspeech();
 
+    // The windows, each made once, the main window first.
     zov::TForm1 form1(executable);
     form1.opensound = zov::opensounddevice;
     form1.closesound = zov::closesounddevice;
     zov::guarded([&] { form1.FormCreate(); });
+    zov::TForm2 form2(&form1);
+    zov::guarded([&] { form2.FormCreate(); });
+    zov::TForm3 form3(&form1);
+    zov::guarded([&] { form3.FormCreate(); });
+    zov::TForm4 form4(&form1);
+    zov::guarded([&] { form4.FormCreate(); });
+    zov::TForm5 form5(&form1);
+    zov::guarded([&] { form5.FormCreate(); });
+    zov::TForm6 form6(&form1);
+    zov::guarded([&] { form6.FormCreate(); });
+    zov::TAboutbox aboutbox(&form1);
+    zov::guarded([&] { aboutbox.FormCreate(); });
+
+    form5.enablevoice = [&] { form4.enablevoice(form5.voicecheckbox); };
+    onchosen(form1.soundssubmenu, [&] { form5.soundssubmenuClick(form1.Voicesubmenu); });
+    onchosen(form1.Voicesubmenu, [&] { form4.VoicesubmenuClick(); });
+    onchosen(form1.usesapi5submenu,
+             [&] { form4.usesapi5submenuClick(form1.usesapi5submenu, form1.Voicesubmenu); });
+    onchosen(form1.environmentsubmenu, [&] { form3.environmentsubmenuClick(); });
+    onchosen(form1.aboutsubmenu, [&] { aboutbox.aboutsubmenuClick(); });
+
     reportwhenshown(form1);
     form1.show();
     const int result = application.exec();

@@ -8,11 +8,12 @@
 
 namespace zov {
 
-qteventloop::qteventloop() {
+qteventloop::qteventloop(Qt::TimerType soundtimertype) {
     for (QTimer* timer : {&waketimer_, &soundtimer_}) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
     }
+    soundtimer_.setTimerType(soundtimertype);
     connect(&soundtimer_, &QTimer::timeout, this, [] { TimerTimer(); });
 }
 

@@ -10,7 +10,8 @@ namespace zov {
 class qteventloop final : public QObject, public eventloop {
     Q_OBJECT
   public:
-    qteventloop();
+    // The SOUND timer is precise by default; benchmarks compare it with a coarse one.
+    explicit qteventloop(Qt::TimerType soundtimertype = Qt::PreciseTimer);
     void delivermessages() override;
     void waitmessages(int timeoutms) override;
     void sleepms(int durationms) override;

@@ -9,6 +9,7 @@
 #include "input/keystate.h"
 #include "input/mainkeys.h"
 #include "program/zovprog.h"
+#include "review/tform6.h"
 #include "runtime/memory.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
@@ -219,6 +220,8 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
     case keyaction::endprocess:
         endprocess();
     case keyaction::showvirtualscreen:
+        showvirtualscreen();
+        break;
     case keyaction::none:
         break;
     }

@@ -1,0 +1,141 @@
+// The waits of the sound signals, on the real event loop and the real sound layer (OpenAL's
+// real-time null output, so no sound card is needed):
+// - how far a SOUND's duration, from the start of its waves to their stop, is off what was asked,
+//   with the precise timer the terminal uses and, as the anchor, a coarse timer;
+// - CPU time per second while the game waits for a key (one click per poll), with the sound
+//   signals on and off.
+// Prints figures; passes or fails nothing.
+#include "app/qteventloop.h"
+#include "runtime/services.h"
+#include "sound/openaldevice.h"
+#include "sound/openalwaves.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+// Passes every call to the real bank and notes when the first wave started and the last stopped.
+class timedwaves final : public zov::wavelist {
+  public:
+    explicit timedwaves(zov::wavelist& inner) : inner_(inner) {}
+    zov::wave& find(const std::string& name) override {
+        wrapped_ = timedwave(inner_.find(name), *this);
+        return wrapped_;
+    }
+    steady::time_point started, stopped;
+
+  private:
+    class timedwave final : public zov::wave {
+      public:
+        timedwave() = default;
+        timedwave(zov::wave& inner, timedwaves& owner) : inner_(&inner), owner_(&owner) {}
+        const std::string& name() const override { return inner_->name(); }
+        void setlooped(bool looped) override { inner_->setlooped(looped); }
+        bool looped() const override { return inner_->looped(); }
+        void setfrequency(int hertz) override { inner_->setfrequency(hertz); }
+        void setvolume(int millibels) override { inner_->setvolume(millibels); }
+        void play(bool wait) override {
+            inner_->play(wait);
+            owner_->started = steady::now();
+        }
+        void stop() override {
+            owner_->stopped = steady::now();
+            inner_->stop();
+        }
+
+      private:
+        zov::wave* inner_ = nullptr;
+        timedwaves* owner_ = nullptr;
+    } wrapped_;
+    zov::wavelist& inner_;
+};
+
+struct errors {
+    double median, maximum;
+};
+
+errors durationerrors(zov::wavelist& bank, int durationms, int count) {
+    timedwaves timed(bank);
+    zov::setmainwavelist(&timed);
+    std::vector<double> offby;
+    for (int i = 0; i < count; ++i) {
+        zov::playtone({440}, 1, durationms);
+        const double measured =
+            std::chrono::duration<double, std::milli>(timed.stopped - timed.started).count();
+        offby.push_back(std::fabs(measured - durationms));
+    }
+    zov::setmainwavelist(&bank);
+    std::sort(offby.begin(), offby.end());
+    return {offby[offby.size() / 2], offby.back()};
+}
+
+double cpuseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// CPU seconds per second of a key wait as the game polls: a click, then a look for a key.
+double keywaitcpu(double seconds) {
+    const auto end = steady::now() + std::chrono::duration_cast<steady::duration>(
+                                         std::chrono::duration<double>(seconds));
+    const auto wallstart = steady::now();
+    const double cpustart = cpuseconds();
+    while (steady::now() < end) {
+        zov::click(17);
+        zov::getkey();
+    }
+    const double wall = std::chrono::duration<double>(steady::now() - wallstart).count();
+    return (cpuseconds() - cpustart) / wall;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s SOUNDS.DAT\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    zov::openaldevice device;
+    device.initialise();
+    zov::openalwavelist bank(device);
+    zov::loadsoundbank(bank, argv[1]);
+    zov::soundsallowed = true;
+
+    std::printf("%-40s %10s %10s %10s %10s\n", "SOUND duration error, ms (50 tones)", "median",
+                "max", "target", "");
+    for (const auto& [timertype, label] :
+         {std::pair{Qt::PreciseTimer, "precise timer"}, std::pair{Qt::CoarseTimer, "anchor: coarse timer"}}) {
+        zov::qteventloop eventloop(timertype);
+        zov::setloop(&eventloop);
+        zov::setmainwavelist(&bank);
+        for (int durationms : {50, 300}) {
+            const errors e = durationerrors(bank, durationms, 50);
+            std::printf("%-40s %10.3f %10.3f %10s\n",
+                        (std::string(label) + ", " + std::to_string(durationms) + " ms").c_str(),
+                        e.median, e.maximum, timertype == Qt::PreciseTimer ? "1 / 3" : "");
+        }
+        zov::setloop(nullptr);
+    }
+
+    zov::qteventloop eventloop;
+    zov::setloop(&eventloop);
+    zov::setmainwavelist(&bank);
+    std::printf("\n%-40s %10s %10s\n", "CPU seconds per second, game key wait", "measured",
+                "target");
+    std::printf("%-40s %10.5f %10s\n", "sound signals on (5 s)", keywaitcpu(5), "<= 0.01");
+    zov::soundsallowed = false;
+    std::printf("%-40s %10.5f %10s\n", "sound signals off (5 s)", keywaitcpu(5), "<= 0.01");
+    zov::setmainwavelist(nullptr);
+    zov::setloop(nullptr);
+    return 0;
+}
