@@ -44,6 +44,8 @@ struct enginestate {
     int texts = 0;                // queued or being synthesised
     bool audio = false;           // AudioStart posted, AudioStop not yet
     bool stopowed = false;        // a text was queued and no AudioStop posted since
+    bool wrote = false;           // samples went to the destination since the last AudioStop
+    bool drained = false;         // the destination ran dry while synthesis was still going
     std::shared_ptr<ttsnotifysink> sink;
     std::uint32_t sinkkey = 0;
 };
@@ -74,6 +76,8 @@ void poststoplocked(const std::shared_ptr<enginestate>& state) {
         return;
     state->audio = false;
     state->stopowed = false;
+    state->wrote = false;
+    state->drained = false;
     post(state, notification::stop);
 }
 
@@ -98,9 +102,12 @@ void streamstarted(const std::shared_ptr<enginestate>& state) {
 
 void streamstopped(const std::shared_ptr<enginestate>& state) {
     std::lock_guard lock(state->m);
-    // Synthesis still going: the destination ran dry for a moment, more is coming.
-    if (state->texts > 0)
+    // Synthesis still going: the destination ran dry for a moment, more is coming. If nothing
+    // comes, the end of synthesis reports the stop.
+    if (state->texts > 0) {
+        state->drained = true;
         return;
+    }
     poststoplocked(state);
 }
 
@@ -278,6 +285,10 @@ class synthesizer {
             // Silenced or released: the stop flag makes eSpeak drop the rest at once.
             if (job->generation != job->state->generation || !job->state->destination)
                 return 1;
+            if (samples && count > 0) {
+                job->state->wrote = true;
+                job->state->drained = false;
+            }
         }
         if (samples && count > 0)
             job->state->destination->write(samples, static_cast<std::size_t>(count));
@@ -299,12 +310,13 @@ class synthesizer {
                 return;
             playing = state->destination->playing();
         }
-        // Still playing: the destination's stop reports the end. Otherwise it has already
-        // stopped, or the text gave no sound at all, and the stop is posted here.
-        if (playing)
-            return;
+        // The destination's own stop reports the end of what it plays: it is still playing, or
+        // it has just run dry and its stop is on the way. The stop is posted here only when the
+        // text gave no sound at all, or when the destination's stop came (and was passed over)
+        // while synthesis was still going.
         std::lock_guard lock(state->m);
-        if (state->texts == 0 && job.generation == state->generation)
+        if (state->texts == 0 && job.generation == state->generation &&
+            (!state->wrote || (state->drained && !playing)))
             poststoplocked(state);
     }
 
