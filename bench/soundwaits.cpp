@@ -77,24 +77,41 @@ errors durationerrors(zov::wavelist& bank, int durationms, int count) {
     return {offby[offby.size() / 2], offby.back()};
 }
 
-double cpuseconds() {
+double cpuseconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// CPU seconds per second of a key wait as the game polls: a click, then a look for a key.
-double keywaitcpu(double seconds) {
+struct cpushare {
+    double mainthread; // the wait itself
+    double process;    // with OpenAL's mixing thread, which runs while the device is open
+};
+
+// CPU seconds per second of `wait`, on the main thread and in the whole process.
+template <typename Wait> cpushare cpuduring(double seconds, Wait wait) {
     const auto end = steady::now() + std::chrono::duration_cast<steady::duration>(
                                          std::chrono::duration<double>(seconds));
     const auto wallstart = steady::now();
-    const double cpustart = cpuseconds();
-    while (steady::now() < end) {
+    const double threadstart = cpuseconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processstart = cpuseconds(CLOCK_PROCESS_CPUTIME_ID);
+    while (steady::now() < end)
+        wait();
+    const double wall = std::chrono::duration<double>(steady::now() - wallstart).count();
+    return {(cpuseconds(CLOCK_THREAD_CPUTIME_ID) - threadstart) / wall,
+            (cpuseconds(CLOCK_PROCESS_CPUTIME_ID) - processstart) / wall};
+}
+
+// A key wait as the game polls: a click, then a look for a key.
+cpushare keywaitcpu(double seconds) {
+    return cpuduring(seconds, [] {
         zov::click(17);
         zov::getkey();
-    }
-    const double wall = std::chrono::duration<double>(steady::now() - wallstart).count();
-    return (cpuseconds() - cpustart) / wall;
+    });
+}
+
+void printshare(const char* label, cpushare share, const char* target) {
+    std::printf("%-40s %12.5f %12.5f %10s\n", label, share.mainthread, share.process, target);
 }
 
 } // namespace
@@ -130,11 +147,14 @@ int main(int argc, char* argv[]) {
     zov::qteventloop eventloop;
     zov::setloop(&eventloop);
     zov::setmainwavelist(&bank);
-    std::printf("\n%-40s %10s %10s\n", "CPU seconds per second, game key wait", "measured",
-                "target");
-    std::printf("%-40s %10.5f %10s\n", "sound signals on (5 s)", keywaitcpu(5), "<= 0.01");
+    std::printf("\n%-40s %12s %12s %10s\n", "CPU seconds per second, game key wait",
+                "main thread", "process", "target");
+    printshare("sound signals on (5 s)", keywaitcpu(5), "<= 0.01");
     zov::soundsallowed = false;
-    std::printf("%-40s %10.5f %10s\n", "sound signals off (5 s)", keywaitcpu(5), "<= 0.01");
+    printshare("sound signals off (5 s)", keywaitcpu(5), "<= 0.01");
+    // What the open sound device costs by itself: the main thread only sleeps.
+    printshare("anchor: device open, main thread asleep",
+               cpuduring(5, [] { zov::loop().sleepms(100); }), "");
     zov::setmainwavelist(nullptr);
     zov::setloop(nullptr);
     return 0;

@@ -25,7 +25,7 @@ extern int soundvolume;
 // How long getkey() waits for the next message when no key is pending. A loop of getkey calls
 // with the sound signals off then sleeps in the event loop instead of spinning, and a key is
 // still taken as soon as its message arrives.
-constexpr int getkeywaitms = 5;
+constexpr int getkeywaitms = 10;
 
 // Delivers the pending messages, then takes the key text and empties keybuffer. When nothing is
 // pending it waits up to getkeywaitms for a message first.
