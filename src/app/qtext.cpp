@@ -23,4 +23,14 @@ ansistring ansitext(const QString& text) {
     return result;
 }
 
+QString accessiblecaption(const QString& caption) {
+    QString name;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        name += caption[i];
+    }
+    return name;
+}
+
 } // namespace zov

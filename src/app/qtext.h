@@ -10,4 +10,8 @@ QString qtext(const ansistring& text);
 // Characters that Windows-1250 has no code for become "?".
 ansistring ansitext(const QString& text);
 
+// A caption as a screen reader should say it: without the accelerator mark "&" ("&&" stands for
+// one "&").
+QString accessiblecaption(const QString& caption);
+
 } // namespace zov

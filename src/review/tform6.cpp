@@ -43,16 +43,6 @@ void reviewchord() {
 
 } // namespace
 
-QString accessiblecaption(const QString& caption) {
-    QString name;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
-            ++i; // "&&" stands for one "&"; a single "&" only marks the accelerator
-        name += caption[i];
-    }
-    return name;
-}
-
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     virtualscrmemo = new QPlainTextEdit(this);
     virtualscrmemo->setReadOnly(true);

@@ -13,19 +13,6 @@ namespace zov {
 
 namespace {
 
-// A screen reader announces the caption, not the accelerator mark ("&&" stands for one "&").
-QString withoutaccelerator(const QString& caption) {
-    QString name;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        else if (caption[i] == QLatin1Char('&'))
-            continue;
-        name += caption[i];
-    }
-    return name;
-}
-
 void setcaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->setAccessibleName(caption);
@@ -81,7 +68,7 @@ void TAboutbox::FormCreate() {
     setcaption(ProductName, qtext(text(1)));
     setcaption(Version, qtext(text(37) + " " + programversion));
     OKButton->setText(qtext(text(7)));
-    OKButton->setAccessibleName(withoutaccelerator(OKButton->text()));
+    OKButton->setAccessibleName(accessiblecaption(OKButton->text()));
 }
 
 void TAboutbox::aboutsubmenuClick() {

@@ -11,23 +11,6 @@
 
 namespace zov {
 
-namespace {
-
-// A screen reader announces the caption, not the accelerator mark ("&&" stands for one "&").
-QString withoutaccelerator(const QString& caption) {
-    QString name;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        else if (caption[i] == QLatin1Char('&'))
-            continue;
-        name += caption[i];
-    }
-    return name;
-}
-
-} // namespace
-
 radiogroup::radiogroup(QWidget* parent) : QGroupBox(parent) {
     setLayout(new QVBoxLayout);
     group_.setExclusive(true);
@@ -46,7 +29,7 @@ void radiogroup::setitems(const std::vector<item>& items) {
     numbers_.clear();
     for (const item& entry : items) {
         auto* button = new QRadioButton(entry.caption, this);
-        button->setAccessibleName(withoutaccelerator(entry.caption));
+        button->setAccessibleName(accessiblecaption(entry.caption));
         group_.addButton(button);
         layout()->addWidget(button);
         buttons_.push_back(button);
@@ -131,11 +114,11 @@ void TForm3::languagergroupClick() {
 void TForm3::setcaptions() {
     setWindowTitle(qtext(text(10)));
     languagergroup->setTitle(qtext(text(9)));
-    languagergroup->setAccessibleName(withoutaccelerator(languagergroup->title()));
+    languagergroup->setAccessibleName(accessiblecaption(languagergroup->title()));
     okbitbtn->setText(qtext(text(7)));
-    okbitbtn->setAccessibleName(withoutaccelerator(okbitbtn->text()));
+    okbitbtn->setAccessibleName(accessiblecaption(okbitbtn->text()));
     cancelbitbtn->setText(qtext(text(8)));
-    cancelbitbtn->setAccessibleName(withoutaccelerator(cancelbitbtn->text()));
+    cancelbitbtn->setAccessibleName(accessiblecaption(cancelbitbtn->text()));
 }
 
 void TForm3::environmentsubmenuClick() {

@@ -20,22 +20,9 @@ namespace {
 constexpr int lowestposition = 0;
 constexpr int highestposition = 100;
 
-// A screen reader announces the caption, not the accelerator mark ("&&" stands for one "&").
-QString withoutaccelerator(const QString& caption) {
-    QString name;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        else if (caption[i] == QLatin1Char('&'))
-            continue;
-        name += caption[i];
-    }
-    return name;
-}
-
 void setcaption(QAbstractButton* control, int n) {
     control->setText(qtext(text(n)));
-    control->setAccessibleName(withoutaccelerator(control->text()));
+    control->setAccessibleName(accessiblecaption(control->text()));
 }
 
 } // namespace
@@ -88,7 +75,7 @@ void TForm5::FormCreate() {
     setcaption(voicecheckbox, 22);
     setcaption(zovekasoundschk, 39);
     sndvolstatic->setText(qtext(text(28)));
-    sndvolstatic->setAccessibleName(withoutaccelerator(sndvolstatic->text()));
+    sndvolstatic->setAccessibleName(accessiblecaption(sndvolstatic->text()));
     // The bar has no caption of its own: a screen reader names it by its label.
     sndvoltrackbar->setAccessibleName(sndvolstatic->accessibleName());
     setcaption(okbitbtn, 7);
