@@ -5,9 +5,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace zov {
@@ -26,10 +29,28 @@ struct alcore {
     // What a loopback device has mixed and nobody has taken yet.
     std::vector<float> captured;
 
+    // An output device mixes all the time, silence too, which costs CPU while the game only
+    // waits for keys; so it is paused when nothing has sounded for a while. Loopback devices
+    // are never paused: their mixing is driven by hand.
+    bool canpause = false; // the device can pause (and is not a loopback device)
+    bool paused = false;   // its mixing is paused now
+    // Sources started since the watcher last found them all stopped.
+    std::vector<ALuint> sounding;
+    std::chrono::steady_clock::time_point lastsound;
+    // Looks at `sounding` and pauses the device once all have stopped for a while; waits on
+    // `watcherwake` with the OpenAL lock, and ends once the context it began with is closed.
+    std::thread watcher;
+    std::condition_variable watcherwake;
+
     // With the lock held: true when the context is open, and then made current.
     bool use();
     // With the lock held: mixes `frames` samples of a loopback device into `captured`.
     void renderlocked(std::size_t frames);
+    // With the lock held, before `source` starts to play: resumes a paused device, so that not a
+    // sample is lost, and keeps it running until the source has stopped.
+    void keepawake(ALuint source);
+    // With the lock held, on an open device that can pause: starts the watcher.
+    void startwatcher();
     // One step of a waiting play: sleeps `ms` on the host loop, without delivering messages;
     // a loopback device mixes that much meanwhile, since nothing else makes it play.
     void waitstep(int ms);

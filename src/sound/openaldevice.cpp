@@ -7,9 +7,20 @@
 
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <string>
 
 namespace zov {
+
+namespace {
+
+// How often the watcher looks at the sources while the device runs, and how long everything must
+// have been still before it pauses: long enough that a game's run of clicks and notes keeps the
+// device going, short enough that a key wait soon costs nothing.
+constexpr auto watchinterval = std::chrono::milliseconds(50);
+constexpr auto idlebeforepause = std::chrono::milliseconds(200);
+
+} // namespace
 
 std::unique_ptr<pcmstream> makeopenalstream(std::shared_ptr<alcore> core, int samplerate);
 
@@ -44,6 +55,51 @@ void alcore::waitstep(int ms) {
     loop().sleepms(ms);
 }
 
+void alcore::keepawake(ALuint source) {
+    if (!canpause)
+        return;
+    if (paused) {
+        alcDeviceResumeSOFT(device);
+        paused = false;
+        watcherwake.notify_all(); // it sleeps without a timeout while the device is paused
+    }
+    if (std::find(sounding.begin(), sounding.end(), source) == sounding.end())
+        sounding.push_back(source);
+    lastsound = std::chrono::steady_clock::now();
+}
+
+void alcore::startwatcher() {
+    if (!canpause)
+        return;
+    lastsound = std::chrono::steady_clock::now();
+    watcher = std::thread([this, mine = generation] {
+        std::unique_lock lock(mutex());
+        for (;;) {
+            if (paused)
+                watcherwake.wait(lock);
+            else
+                watcherwake.wait_for(lock, watchinterval);
+            if (!context || generation != mine)
+                return;
+            if (paused || !use())
+                continue;
+            std::erase_if(sounding, [](ALuint source) {
+                ALint state = AL_STOPPED; // a deleted source counts as stopped
+                alGetSourcei(source, AL_SOURCE_STATE, &state);
+                return state != AL_PLAYING;
+            });
+            alGetError(); // the error a deleted source left
+            const auto now = std::chrono::steady_clock::now();
+            if (!sounding.empty())
+                lastsound = now;
+            else if (now - lastsound >= idlebeforepause) {
+                alcDevicePauseSOFT(device);
+                paused = true;
+            }
+        }
+    });
+}
+
 void setupsource(ALuint source) {
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
@@ -57,6 +113,13 @@ openaldevice::~openaldevice() {
 }
 
 namespace {
+
+// True for OpenAL's wave output, which records the mix to a file: paused, it would leave the
+// silences out of the recording, and it rewrites the file when it starts again.
+bool writesfile(ALCdevice* device) {
+    const ALCchar* name = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
+    return name && std::string(name) == "Wave File Writer";
+}
 
 // Opens a context on `device` and makes it the core's; closes the device and raises on failure.
 void opencontext(alcore& core, ALCdevice* device, const ALCint* attributes, bool loopback,
@@ -79,6 +142,11 @@ void opencontext(alcore& core, ALCdevice* device, const ALCint* attributes, bool
     core.samplerate = samplerate;
     core.captured.clear();
     ++core.generation;
+    core.canpause =
+        !loopback && !writesfile(device) && alcIsExtensionPresent(device, "ALC_SOFT_pause_device");
+    core.paused = false;
+    core.sounding.clear();
+    core.startwatcher();
 }
 
 } // namespace
@@ -123,16 +191,27 @@ void openaldevice::initialiseloopback(int samplerate) {
 }
 
 void openaldevice::finalise() {
-    std::lock_guard lock(alcore::mutex());
-    if (!core_->context)
-        return;
-    if (alcGetCurrentContext() == core_->context)
-        alcMakeContextCurrent(nullptr);
-    alcDestroyContext(core_->context);
-    alcCloseDevice(core_->device);
-    core_->context = nullptr;
-    core_->device = nullptr;
-    core_->loopback = false;
+    std::thread watcher;
+    {
+        std::lock_guard lock(alcore::mutex());
+        if (!core_->context)
+            return;
+        if (alcGetCurrentContext() == core_->context)
+            alcMakeContextCurrent(nullptr);
+        alcDestroyContext(core_->context);
+        alcCloseDevice(core_->device);
+        core_->context = nullptr;
+        core_->device = nullptr;
+        core_->loopback = false;
+        core_->canpause = false;
+        core_->paused = false;
+        core_->sounding.clear();
+        // It sees the closed context as soon as it has the lock, and ends.
+        watcher = std::move(core_->watcher);
+        core_->watcherwake.notify_all();
+    }
+    if (watcher.joinable())
+        watcher.join();
 }
 
 bool openaldevice::initialised() const {
@@ -143,6 +222,11 @@ bool openaldevice::initialised() const {
 bool openaldevice::loopback() const {
     std::lock_guard lock(alcore::mutex());
     return core_->loopback;
+}
+
+bool openaldevice::paused() const {
+    std::lock_guard lock(alcore::mutex());
+    return core_->paused;
 }
 
 int openaldevice::samplerate() const {

@@ -31,6 +31,9 @@ class openaldevice {
     bool initialised() const;
     bool loopback() const;
     int samplerate() const;
+    // True while the device's mixing is paused because nothing has played for a short while
+    // (output devices only); any play or stream write resumes it first.
+    bool paused() const;
 
     // Loopback only: mixes `frames` samples (mono) and keeps them for takecaptured().
     void render(std::size_t frames);

@@ -60,6 +60,8 @@ class openalstream final : public pcmstream {
         std::lock_guard lock(alcore::mutex());
         // Buffers of at most a few seconds, so that no size overflows what OpenAL takes.
         constexpr std::size_t chunk = 1u << 18;
+        if (ours())
+            core_->keepawake(source_);
         for (std::size_t done = 0; done < count && ours(); done += chunk)
             queue(samples + done, std::min(chunk, count - done));
         if (!active_) {

@@ -162,6 +162,7 @@ void openalwave::play(bool wait) {
         alSourceStop(source); // so that play starts from the first sample
         alSourcei(source, AL_LOOPING, looped_ ? AL_TRUE : AL_FALSE);
         applyto(source);
+        core_->keepawake(source);
         alSourcePlay(source);
     }
     if (!wait || looped_)
