@@ -10,16 +10,14 @@
 #include "speech/speaking.h"
 #include "speech/tform4.h"
 #include "support/fakes.h"
+#include "support/modalscript.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,66 +38,8 @@ void application() {
     (void)app;
 }
 
-// Plays the user's part while something runs modally: each step runs once on the next modal window
-// that opens and must close it. A window no step expects is closed and recorded, and one left open
-// too long is closed and fails the test, so a wrong script fails instead of hanging.
-class modalscript {
-  public:
-    using step = std::function<void(QWidget*)>;
-    explicit modalscript(std::vector<step> steps) : steps_(steps.begin(), steps.end()) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start(5);
-    }
-    ~modalscript() { EXPECT_TRUE(steps_.empty()) << steps_.size() << " step(s) never ran"; }
-    Strings unexpected;
-
-  private:
-    void tick() {
-        QWidget* window = QApplication::activeModalWidget();
-        // A step plays the user, who acts in a window once it is active (and has announced itself).
-        if (window == nullptr || !window->isActiveWindow())
-            return;
-        if (window == current_) {
-            if (clock_.elapsed() > 10000) {
-                ADD_FAILURE() << "a step left its window open";
-                close(window);
-            }
-            return;
-        }
-        current_ = window;
-        clock_.restart();
-        if (steps_.empty()) {
-            const auto* box = qobject_cast<QMessageBox*>(window);
-            unexpected.push_back((box ? box->text() : window->windowTitle()).toStdString());
-            close(window);
-            return;
-        }
-        const step next = std::move(steps_.front());
-        steps_.pop_front();
-        next(window);
-    }
-    static void close(QWidget* window) {
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
-        else
-            window->close();
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    std::deque<step> steps_;
-    QPointer<QWidget> current_;
-};
-
-// Answers a message box with OK and keeps its text.
-modalscript::step acceptmessage(std::string& shown) {
-    return [&shown](QWidget* window) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        ASSERT_NE(box, nullptr) << "expected a message box, got "
-                                << window->windowTitle().toStdString();
-        shown = box->text().toStdString();
-        box->accept();
-    };
-}
+using zovtest::acceptmessage;
+using zovtest::modalscript;
 
 // What the test's end hook throws: the application would have ended here.
 struct applicationended {};
@@ -166,7 +106,7 @@ class voicedialog : public zovtest::settingsfolder {
     void voicecommand(std::vector<modalscript::step> steps) {
         modalscript script(std::move(steps));
         form->VoicesubmenuClick();
-        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front();
+        EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
     }
     // What the engine was asked to say, in order.
     Strings spoken() const {
