@@ -56,10 +56,11 @@ void loadkeyfile() {
         if (line.empty())
             continue;
         const auto separator = line.find('=');
-        // A line without "=" is all number, so it fails the same way a bad number does.
+        // A line without "=" fails like a bad number, even when it is a valid number: it has no
+        // echo to store.
         const ansistring number = line.substr(0, separator);
         std::int32_t value = 0;
-        if (!parseinteger(number, value))
+        if (separator == ansistring::npos || !parseinteger(number, value))
             throw error(keyfilename + ", line " + std::to_string(linenumber) + ": \"" +
                         printable(number) + "\" is not a valid integer value");
         echokeytype& slot = echotable[entry];

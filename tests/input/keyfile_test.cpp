@@ -72,6 +72,8 @@ TEST_F(keyfiletest, badnumberstopsloadingandkeepsearlierentries) {
         "6 5=inner blank",
         "=no number",
         "no equals sign",
+        "67",
+        " -1",
         "+=sign only",
         "0x41=hex",
         "2147483648=too big",
