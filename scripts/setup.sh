@@ -5,7 +5,8 @@ buildpackages="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-
     libsimpleini-dev libopenal-dev libzip-dev libsndfile1-dev libespeak-ng-dev libspeechd-dev"
 runpackages="qt6-qpa-plugins espeak-ng-data speech-dispatcher speech-dispatcher-espeak-ng
     libopenal1 fonts-dejavu-core"
-testpackages="xvfb xauth xdotool pulseaudio liblouis-bin liblouis-data clang"
+testpackages="xvfb xauth xdotool pulseaudio liblouis-bin liblouis-data clang python3-pyatspi
+    imagemagick"
 
 # installmissing PACKAGE...: installs those that are not installed yet.
 installmissing() {

@@ -2,17 +2,60 @@
 # The real program as a person uses it: under Xvfb, driven with real key presses, heard through
 # OpenAL's wave output (a WAV file), with a private PulseAudio null sink and a private
 # speech-dispatcher for the speech service (see session.sh). Plays a game to an interruption,
-# quits, reviews the screen (the interface in Czech, as on a first start), ends with Alt+F4, then
-# checks the speech log, the signals in the WAV, ram.dat and the settings file.
-# Usage: game.sh INTERPRET RUNFOLDER
+# quits, reads the screen as a screen reader does (the accessibility bus), reviews the screen (the
+# interface in Czech, as on a first start), turns the sound signals down in the Sounds dialog and
+# the speed up in the Voice dialog, ends with Alt+F4, then checks the speech log, the signals in
+# the WAV, ram.dat and the settings file. Screenshots of the main window and of the review window
+# are left in ARTEFACTS (a temporary folder when not given).
+# Usage: game.sh INTERPRET RUNFOLDER [ARTEFACTS]
 set -u
 interpret=$1
 runfolder=$2
 . "$(dirname "$0")/session.sh"
+artefacts=${3:-$work/artefacts}
+mkdir -p "$artefacts"
+for tool in import identify dbus-send; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing"
+
+# screenshot WINDOW NAME: the window as a PNG in the artefacts; it must show something.
+screenshot() {
+    local file="$artefacts/$2.png"
+    rm -f "$file"
+    import -window "$1" "$file" 2>/dev/null || fail "no screenshot of window $1"
+    # Format, size and the number of colours: a window that is drawn has more than one.
+    read -r format width height colours <<<"$(identify -format '%m %w %h %k' "$file")"
+    [ "$format" = PNG ] && [ "$width" -ge 200 ] && [ "$height" -ge 100 ] && [ "$colours" -ge 3 ] ||
+        fail "screenshot $file is $format ${width}x$height with $colours colours"
+    echo "screenshot: $file (${width}x$height, $colours colours)"
+}
+
+# visiblewindow PATTERN: the shown window whose title matches PATTERN, waited for.
+visiblewindow() {
+    local found
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# closed WINDOW: waits until the dialog is hidden, then gives the main window the focus back, as a
+# window manager does (Xvfb has none, and the focus would stay with the root window).
+closed() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" && fail "window $1 did not close"
+    xdotool windowfocus --sync "$window"
+}
+
 startdisplay
 startaudio
 startspeech
-startprogram
+startaccessibility
+startprogram "${a11yenv[@]}"
 
 key ctrl+s
 waitfor " speak pravidl" 30
@@ -24,12 +67,57 @@ key minus
 waitfor " speak chce" 30
 key x
 waitfor " speak hotovo" 30
+
+# The screen control as a screen reader finds it, by its name, and what it holds: every line the
+# game printed and said that is still on the screen (the 24 lines keep the end of the game).
+/usr/bin/python3 "$here/atspi.py" interpret Obrazovka >"$work/screen.txt" ||
+    fail "the screen control is not on the accessibility bus"
+python3 - "$work/screen.txt" "$work/speech.log" <<'PY' || fail "the accessible screen text lacks what was said"
+import sys
+role, *screen = open(sys.argv[1], encoding='utf-8').read().split('\n')
+if role != 'text':
+    sys.exit('the control named Obrazovka has the role %r, not text' % role)
+screen = [line.rstrip() for line in screen]
+said = [l.rstrip('\n').split(' ', 2)[2].strip() for l in open(sys.argv[2], encoding='utf-8')
+        if l.split(' ')[1] == 'speak']
+missing = [text for text in said if not any(text in line for line in screen)]
+# The game's last lines, the ready text among them, were printed since the screen last scrolled.
+if 'hotovo' not in said or missing:
+    print('said but not on the accessible screen:', missing)
+    print('\n'.join(screen))
+    sys.exit(1)
+print('accessible screen: %d lines, holds all %d texts said' % (len(screen), len(said)))
+PY
+screenshot "$window" mainwindow
+
 key Up
 waitfor " speak-nowait Obrazovka" 10
+review=$(visiblewindow "^Obrazovka$") || fail "the review window is not shown"
+screenshot "$review" reviewwindow
 key Down F2
 waitfor " speak řádek" 10
 key Escape
 waitfor " speak konec obrazovky" 10
+
+# Sounds: the volume bar one page down (10 dB, with its test tone), OK.
+key ctrl+d
+sounds=$(visiblewindow "^Nastaven.* zvuk") || fail "the Sounds dialog is not shown"
+key alt+l
+key Page_Down
+waitfor " tone 1000 set 1 100 ms" 10
+key Return
+closed "$sounds"
+
+# Voice: the speed bar one step up, said as it moves, then the voice chosen with Enter.
+key ctrl+h
+waitfor " speak &Hlasy " 10
+key alt+r
+waitfor " speak &Rychlost [0-9]" 10
+speed=$(grep -m1 " speak &Rychlost " "$work/speech.log" | awk '{print $NF}')
+key Right
+waitfor " speak $((speed + 1))\$" 10
+key Return
+waitfor " speak Hlas vybr" 10
 endprogram
 
 # What was said, in order.
@@ -40,7 +128,9 @@ expected = ['speak dobr', 'speak HRA, ciele.', 'speak pravidlá, hociktorá klá
             'speak zvol stupeň náročnosti.', 'tone ', 'speak čas;',
             'speak chceš končiť? stlač hociktorú klávesu okrem medzerníka.',
             'speak áno. ďakujem. počet hier,', 'speak 1', 'speak hotovo',
-            'speak-nowait Obrazovka', 'speak řádek', 'speak konec obrazovky']
+            'speak-nowait Obrazovka', 'speak řádek', 'speak konec obrazovky',
+            'tone 1000 set 1 100 ms', 'speak Nastavení hlasu', 'speak &Hlasy ', 'speak &Rychlost ',
+            'speak Hlas vybrán.']
 at = 0
 for line in lines:
     if at < len(expected) and line.startswith(expected[at]):
@@ -52,11 +142,17 @@ print('speech log: %d lines, all %d expected events in order' % (len(lines), len
 PY
 
 # The opening melody's five notes, heard at their frequencies.
+# The opening melody's five notes and the Sounds dialog's test tone, heard at their frequencies.
 melody=$(grep -m5 " tone [0-9]* set 0 " "$work/speech.log" | awk '{print $1 ":" $3}')
-python3 "$here/wavsignals.py" "$work/out.wav" $melody || fail "the signals are not at their frequencies"
+testtone=$(grep -m1 " tone 1000 set 1 " "$work/speech.log" | awk '{print $1 ":" $3}')
+python3 "$here/wavsignals.py" "$work/out.wav" $melody $testtone ||
+    fail "the signals are not at their frequencies"
 
 size=$(stat -c %s "$work/run/ram.dat" 2>/dev/null || echo 0)
 [ "$size" -eq 65536 ] || fail "ram.dat has $size bytes, not 65536"
 grep -qi '^voiceallowed=1' "$work/run/interpret.ini" || fail "the settings file lacks voiceallowed=1"
 grep -qi '^person=.' "$work/run/interpret.ini" || fail "the settings file names no voice"
+grep -qi '^sndvolume=-1000$' "$work/run/interpret.ini" || fail "the settings file lacks sndvolume=-1000"
+grep -qi "^speed=$((speed + 1))\$" "$work/run/interpret.ini" ||
+    fail "the settings file lacks speed=$((speed + 1))"
 echo "end-to-end: passed"

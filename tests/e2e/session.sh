@@ -60,6 +60,27 @@ startspeech() {
     for _ in $(seq 100); do [ -S "$work/sock" ] && break; sleep 0.1; done
 }
 
+# startaccessibility: a private session bus with the accessibility bus on it, so that the
+# program's windows can be read as a screen reader reads them (atspi.py). Call it after
+# startdisplay and before startprogram, and start the program with a11yenv.
+startaccessibility() {
+    command -v dbus-daemon >/dev/null && [ -x /usr/libexec/at-spi-bus-launcher ] ||
+        fail "dbus-daemon or at-spi-bus-launcher is missing"
+    dbus-daemon --session --nofork --print-address 1 >"$work/bus" 2>/dev/null &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/bus" ] && break; sleep 0.1; done
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    pids+=($!)
+    # Until the launcher owns its name: asking for it earlier would have the bus start another.
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true && break
+        sleep 0.1
+    done
+    a11yenv=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+}
+
 # startprogram [ENV=VALUE...]: the program, its window focused; its process id in program, its
 # window in window.
 startprogram() {
