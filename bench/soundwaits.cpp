@@ -6,6 +6,7 @@
 //   signals on and off.
 // Prints figures; passes or fails nothing.
 #include "app/qteventloop.h"
+#include "row.h"
 #include "runtime/services.h"
 #include "sound/openaldevice.h"
 #include "sound/openalwaves.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -128,18 +130,23 @@ int main(int argc, char* argv[]) {
     zov::loadsoundbank(bank, argv[1]);
     zov::soundsallowed = true;
 
+    constexpr int durationsms[] = {50, 300};
+    errors precise[2]{}, coarse[2]{};
     std::printf("%-40s %10s %10s %10s %10s\n", "SOUND duration error, ms (50 tones)", "median",
                 "max", "target", "");
-    for (const auto& [timertype, label] :
-         {std::pair{Qt::PreciseTimer, "precise timer"}, std::pair{Qt::CoarseTimer, "anchor: coarse timer"}}) {
+    for (const auto& [timertype, label, results] :
+         {std::tuple{Qt::PreciseTimer, "precise timer", precise},
+          std::tuple{Qt::CoarseTimer, "anchor: coarse timer", coarse}}) {
         zov::qteventloop eventloop(timertype);
         zov::setloop(&eventloop);
         zov::setmainwavelist(&bank);
-        for (int durationms : {50, 300}) {
-            const errors e = durationerrors(bank, durationms, 50);
-            std::printf("%-40s %10.3f %10.3f %10s\n",
-                        (std::string(label) + ", " + std::to_string(durationms) + " ms").c_str(),
-                        e.median, e.maximum, timertype == Qt::PreciseTimer ? "1 / 3" : "");
+        for (int i = 0; i < 2; ++i) {
+            results[i] = durationerrors(bank, durationsms[i], 50);
+            std::printf(
+                "%-40s %10.3f %10.3f %10s\n",
+                (std::string(label) + ", " + std::to_string(durationsms[i]) + " ms").c_str(),
+                results[i].median, results[i].maximum,
+                timertype == Qt::PreciseTimer ? "1 / 3" : "");
         }
         zov::setloop(nullptr);
     }
@@ -147,14 +154,28 @@ int main(int argc, char* argv[]) {
     zov::qteventloop eventloop;
     zov::setloop(&eventloop);
     zov::setmainwavelist(&bank);
-    std::printf("\n%-40s %12s %12s %10s\n", "CPU seconds per second, game key wait",
-                "main thread", "process", "target");
-    printshare("sound signals on (5 s)", keywaitcpu(5), "<= 0.01");
+    std::printf("\n%-40s %12s %12s %10s\n", "CPU seconds per second, game key wait", "main thread",
+                "process", "target");
+    const cpushare on = keywaitcpu(5);
+    printshare("sound signals on (5 s)", on, "<= 0.01");
     zov::soundsallowed = false;
-    printshare("sound signals off (5 s)", keywaitcpu(5), "<= 0.01");
+    const cpushare off = keywaitcpu(5);
+    printshare("sound signals off (5 s)", off, "<= 0.01");
     // What the open sound device costs by itself: the main thread only sleeps.
-    printshare("anchor: device open, main thread asleep",
-               cpuduring(5, [] { zov::loop().sleepms(100); }), "");
+    const cpushare asleep = cpuduring(5, [] { zov::loop().sleepms(100); });
+    printshare("anchor: device open, main thread asleep", asleep, "");
+
+    for (int i = 0; i < 2; ++i) {
+        const std::string tones =
+            "SOUND error ms, 50 tones of " + std::to_string(durationsms[i]) + " ms";
+        zovbench::printatmost(tones + ", median", precise[i].median, coarse[i].median, 3, 1);
+        zovbench::printatmost(tones + ", max", precise[i].maximum, coarse[i].maximum, 3, 3);
+    }
+    // The whole process counts: OpenAL's mixing thread works for the clicks the wait plays.
+    zovbench::printatmost("CPU s/s, game key wait, signals on", on.process, asleep.process, 5,
+                          0.01);
+    zovbench::printatmost("CPU s/s, game key wait, signals off", off.process, asleep.process, 5,
+                          0.01);
     zov::setmainwavelist(nullptr);
     zov::setloop(nullptr);
     return 0;

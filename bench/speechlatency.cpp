@@ -2,9 +2,9 @@
 // OpenAL stream: from a stopspeech while speaktext speaks a long text to silence at the mixer,
 // from speaktext to the first sound at the mixer, and from speakchar of a typed key to the first
 // sound of its echo. Beside each, in the same run, what eSpeak NG itself takes (a plain
-// espeak_Cancel on the same text; its synth call to its first samples), measured in a child
-// process so that its global state never meets the layer's. Prints figures; passes or fails
-// nothing.
+// espeak_Cancel on the same text; its synth call to its first samples, for the text and for the
+// key's echo), measured in a child process so that its global state never meets the layer's.
+// Prints figures; passes or fails nothing.
 //
 // The mixer is OpenAL's loopback device, rendered by a thread of this program in blocks of about
 // 1 ms as wall time passes, as a sound card's mixer thread would; a sample counts as reaching the
@@ -12,10 +12,12 @@
 // resolution of one block. The onset includes the silence that eSpeak NG itself puts before a
 // text's first sound; the run prints that silence beside it.
 #include "input/keyfile.h"
+#include "row.h"
 #include "runtime/host.h"
 #include "sound/openaldevice.h"
 #include "speech/espeak/espeakengine.h"
 #include "speech/speaking.h"
+#include "speechloop.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -23,10 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <sys/wait.h>
@@ -49,6 +48,7 @@ const char* const longtext =
     "Hra ma niekolko stupnov narocnosti a na kazdom z nich sa pismena objavuju rychlejsie. "
     "Ked urobite chybu, zaznie zvukovy signal a hra pokracuje dalsim pismenom.";
 const char* const shorttext = "zvol stupen narocnosti.";
+const char* const echotext = "a"; // what the echo table says for the typed key
 constexpr int rounds = 15;
 
 struct figures {
@@ -91,7 +91,8 @@ void synth(const char* text) {
                  espeakCHARS_UTF8, nullptr, nullptr);
 }
 
-// Writes "onset <ms>" and "cancel <ms>" lines to `out`.
+// Writes "onset", "leading", "echo", "cancel" and "synthstop" lines, each with a time in ms, to
+// `out`.
 void measureanchors(FILE* out) {
     if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr, 0) <= 0) {
         std::fprintf(out, "error eSpeak NG did not start\n");
@@ -108,6 +109,12 @@ void measureanchors(FILE* out) {
         std::fprintf(out, "onset %.3f\n", static_cast<double>(firstsampleus - start) / 1000.0);
         std::fprintf(out, "leading %.3f\n",
                      static_cast<double>(leadingsamples) * 1000.0 / zov::espeaksamplerate);
+    }
+    for (int i = 0; i < rounds; ++i) {
+        firstsampleus = 0;
+        const long long start = nowus();
+        synth(echotext);
+        std::fprintf(out, "echo %.3f\n", static_cast<double>(firstsampleus - start) / 1000.0);
     }
     for (int i = 0; i < rounds; ++i) {
         firstsampleus = 0;
@@ -128,7 +135,11 @@ void measureanchors(FILE* out) {
     espeak_Terminate();
 }
 
-bool runanchors(figures& onset, figures& leading, figures& cancel, figures& synthstop) {
+struct anchorfigures {
+    figures onset, leading, echo, cancel, synthstop;
+};
+
+bool runanchors(anchorfigures& anchor) {
     int pipefd[2];
     if (pipe(pipefd) != 0)
         return false;
@@ -148,14 +159,17 @@ bool runanchors(figures& onset, figures& leading, figures& cancel, figures& synt
     double value = 0;
     bool ok = true;
     while (std::fscanf(in, "%31s %lf", kind, &value) == 2) {
-        if (std::string(kind) == "onset")
-            onset.add(value);
-        else if (std::string(kind) == "leading")
-            leading.add(value);
-        else if (std::string(kind) == "cancel")
-            cancel.add(value);
-        else if (std::string(kind) == "synthstop")
-            synthstop.add(value);
+        const std::string name = kind;
+        if (name == "onset")
+            anchor.onset.add(value);
+        else if (name == "leading")
+            anchor.leading.add(value);
+        else if (name == "echo")
+            anchor.echo.add(value);
+        else if (name == "cancel")
+            anchor.cancel.add(value);
+        else if (name == "synthstop")
+            anchor.synthstop.add(value);
         else
             ok = false;
     }
@@ -166,48 +180,6 @@ bool runanchors(figures& onset, figures& leading, figures& cancel, figures& synt
 }
 
 // --- The terminal's routines ------------------------------------------------------------------
-
-// The main thread's message loop: engine threads post, waits block until something is posted.
-class benchloop final : public zov::eventloop {
-  public:
-    void delivermessages() override {
-        std::deque<std::function<void()>> calls;
-        {
-            std::lock_guard lock(mutex_);
-            calls.swap(posted_);
-        }
-        for (auto& call : calls)
-            call();
-    }
-    void waitmessages(int timeoutms) override {
-        {
-            std::unique_lock lock(mutex_);
-            const auto ready = [&] { return !posted_.empty(); };
-            if (timeoutms < 0)
-                wake_.wait(lock, ready);
-            else
-                wake_.wait_for(lock, std::chrono::milliseconds(timeoutms), ready);
-        }
-        delivermessages();
-    }
-    void sleepms(int durationms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
-    }
-    void starttimer(int) override {}
-    void stoptimer() override {}
-    void post(std::function<void()> call) override {
-        {
-            std::lock_guard lock(mutex_);
-            posted_.push_back(std::move(call));
-        }
-        wake_.notify_all();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> posted_;
-};
 
 // Renders the loopback mix as wall time passes and watches it for what the main thread asked.
 class mixerwatch {
@@ -309,11 +281,10 @@ void print(const char* what, const figures& f, const char* target) {
 } // namespace
 
 int main() {
-    figures anchoronset, anchorleading, anchorcancel, anchorsynthstop;
-    const bool anchors = runanchors(anchoronset, anchorleading, anchorcancel, anchorsynthstop);
+    anchorfigures anchor;
+    const bool anchors = runanchors(anchor);
 
-    benchloop loop;
-    zov::setloop(&loop);
+    zovtest::blockingloop loop; // the main thread's loop: engine threads post, waits block
     zov::openaldevice device;
     device.initialiseloopback(44100);
     zov::setsapi4factory(
@@ -330,7 +301,7 @@ int main() {
     zov::chosenmode = mode;
     zov::voiceallowed = true;
     zov::startsapi4();
-    zov::echotable[0] = {'a', "a"};
+    zov::echotable[0] = {'a', echotext};
 
     figures onset, silence, echo;
     {
@@ -360,22 +331,35 @@ int main() {
     std::printf("key to silence (stopspeech during a long speaktext)\n");
     print("stopspeech to silence at the mixer", silence, "target <= 10 ms");
     if (anchors) {
-        print("anchor: plain espeak_Cancel on the same text", anchorcancel, "(the call)");
-        print("  ... until eSpeak NG stops synthesising", anchorsynthstop, "");
+        print("anchor: plain espeak_Cancel on the same text", anchor.cancel, "(the call)");
+        print("  ... until eSpeak NG stops synthesising", anchor.synthstop, "");
     }
     std::printf("speech onset\n");
     print("speaktext to first sound at the mixer", onset, "target <= 15 ms");
     if (anchors) {
-        print("anchor: espeak_Synth to its first samples", anchoronset, "");
-        print("  silence at the start of those samples", anchorleading, "(audio, not time)");
+        print("anchor: espeak_Synth to its first samples", anchor.onset, "");
+        print("  silence at the start of those samples", anchor.leading, "(audio, not time)");
     }
     std::printf("echo\n");
     print("speakchar of a typed key to first sound", echo, "target <= 20 ms");
+    if (anchors)
+        print("anchor: espeak_Synth of the key's text", anchor.echo, "");
     if (!anchors)
         std::printf("(the eSpeak NG anchors could not be measured)\n");
 
+    const auto rows = [&](const char* what, const figures& ours, const figures& theirs,
+                          double limitms) {
+        const std::string figure = std::string(what) + " ms, " + std::to_string(rounds) + " rounds";
+        zovbench::printatmost(figure + ", median", ours.median(), anchors ? theirs.median() : NAN,
+                              2, limitms);
+        zovbench::printatmost(figure + ", max", ours.max(), anchors ? theirs.max() : NAN, 2,
+                              limitms);
+    };
+    rows("speech key to silence", silence, anchor.cancel, 10);
+    rows("speech onset", onset, anchor.onset, 15);
+    rows("speech echo of a typed key", echo, anchor.echo, 20);
+
     zov::releasespeech();
     device.finalise();
-    zov::setloop(nullptr);
     return 0;
 }

@@ -1,8 +1,11 @@
 // Start-up of the terminal beside a bare Qt Widgets window with one text control: time from
 // starting the process until its window is first painted, and the peak memory of the process.
 // Both are started the same way, alternately, several times; medians are printed.
+#include "row.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -69,7 +72,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s INTERPRET RUNFOLDER BAREWINDOW [RUNS]\n", argv[0]);
         return 2;
     }
-    const int runs = argc > 4 ? std::atoi(argv[4]) : 10;
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
     std::vector<double> ourtimes, ourpeaks, baretimes, barepeaks;
     for (int i = 0; i < runs; ++i) {
         startup ours{}, bare{};
@@ -84,10 +87,17 @@ int main(int argc, char* argv[]) {
     }
     const double t = median(ourtimes), bt = median(baretimes);
     const double m = median(ourpeaks), bm = median(barepeaks);
-    std::printf("%-36s %12s %12s %8s %8s\n", "start-up (median of runs)", "interpret", "bare window",
-                "ratio", "target");
+    std::printf("%-36s %12s %12s %8s %8s\n", "start-up (median of runs)", "interpret",
+                "bare window", "ratio", "target");
     std::printf("%-36s %12.1f %12.1f %8.2f %8s\n", "time to first paint, ms", t, bt, t / bt,
                 "<= 1.5");
     std::printf("%-36s %12.0f %12.0f %8.2f %8s\n", "peak memory, KiB", m, bm, m / bm, "<= 1.5");
+    char target[64];
+    std::snprintf(target, sizeof target, "<= 1.5 x anchor = %.1f", 1.5 * bt);
+    zovbench::printrow("start-up ms to first paint, median of " + std::to_string(runs), t, bt, 1,
+                       target, t <= 1.5 * bt);
+    std::snprintf(target, sizeof target, "<= 1.5 x anchor = %.0f", 1.5 * bm);
+    zovbench::printrow("start-up peak memory KiB, median of " + std::to_string(runs), m, bm, 0,
+                       target, m <= 1.5 * bm);
     return 0;
 }

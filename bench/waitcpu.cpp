@@ -2,6 +2,7 @@
 // waiting 5 s for its timer. Beside them, in the same run, a loop that delivers messages without
 // waiting. Prints figures; passes or fails nothing.
 #include "app/qteventloop.h"
+#include "row.h"
 #include "runtime/services.h"
 #include "sound/wavelist.h"
 
@@ -74,9 +75,8 @@ int main(int argc, char* argv[]) {
         while (before(end))
             zov::getkey();
     });
-    const double soundwait = measure(5, [](double seconds) {
-        zov::playtone({440}, 1, seconds * 1000);
-    });
+    const double soundwait =
+        measure(5, [](double seconds) { zov::playtone({440}, 1, seconds * 1000); });
     const double busyloop = measure(2, [](double seconds) {
         const auto end = after(seconds);
         while (before(end))
@@ -86,8 +86,10 @@ int main(int argc, char* argv[]) {
     std::printf("%-44s %12s %12s\n", "CPU seconds per second of waiting", "measured", "target");
     std::printf("%-44s %12.5f %12s\n", "getkey loop, nothing typed (5 s)", getkeyloop, "<= 0.01");
     std::printf("%-44s %12.5f %12s\n", "SOUND waiting for its 5 s timer", soundwait, "<= 0.01");
-    std::printf("%-44s %12.5f %12s\n", "anchor: delivering messages without waiting", busyloop,
-                "");
+    std::printf("%-44s %12.5f %12s\n", "anchor: delivering messages without waiting", busyloop, "");
+    // The anchor is the same for both: what a message loop costs when it never waits.
+    zovbench::printatmost("CPU s/s, getkey loop with nothing typed", getkeyloop, busyloop, 5, 0.01);
+    zovbench::printatmost("CPU s/s, SOUND waiting for its 5 s timer", soundwait, busyloop, 5, 0.01);
     zov::setmainwavelist(nullptr);
     zov::setloop(nullptr);
     return 0;
