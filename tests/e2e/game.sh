@@ -29,28 +29,6 @@ screenshot() {
     echo "screenshot: $file (${width}x$height, $colours colours)"
 }
 
-# visiblewindow PATTERN: the shown window whose title matches PATTERN, waited for.
-visiblewindow() {
-    local found
-    for _ in $(seq 100); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
-# closed WINDOW: waits until the dialog is hidden, then gives the main window the focus back, as a
-# window manager does (Xvfb has none, and the focus would stay with the root window).
-closed() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" && fail "window $1 did not close"
-    xdotool windowfocus --sync "$window"
-}
-
 startdisplay
 startaudio
 startspeech
@@ -110,6 +88,7 @@ closed "$sounds"
 
 # Voice: the speed bar one step up, said as it moves, then the voice chosen with Enter.
 key ctrl+h
+voice=$(visiblewindow "^Nastaven.* hlasu") || fail "the Voice dialog is not shown"
 waitfor " speak &Hlasy " 10
 key alt+r
 waitfor " speak &Rychlost [0-9]" 10
@@ -118,6 +97,7 @@ key Right
 waitfor " speak $((speed + 1))\$" 10
 key Return
 waitfor " speak Hlas vybr" 10
+closed "$voice"
 endprogram
 
 # What was said, in order.

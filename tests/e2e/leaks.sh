@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The program of the sanitizer build through a whole game under Xvfb (start, level, interruption,
-# quit), closed with Program > Exit, with LeakSanitizer on: the program must end by itself, with
-# status 0 and no report of the address, leak or undefined behaviour sanitizers. Alt+F4 ends the
-# process at once, where no leak check can run, so the leak check needs the ordinary exit; a
-# second, short start ended with Alt+F4 checks that path for memory errors.
+# The program of the sanitizer build under Xvfb through a whole game (start, level, interruption,
+# quit), the review window and both settings dialogs, then closed with Program > Exit, with
+# LeakSanitizer on: it must end by itself, with status 0 and no report of the address, leak or
+# undefined behaviour sanitizers. Alt+F4 ends the process at once, where no leak check can run, so
+# the leak check needs the ordinary exit; a second, short start ended with Alt+F4 checks that
+# path for memory errors.
 # Usage: leaks.sh INTERPRET RUNFOLDER
 set -u
 interpret=$1
@@ -44,6 +45,21 @@ key minus
 waitfor " speak chce" 60
 key x
 waitfor " speak hotovo" 60
+# The review window and both settings dialogs opened and left with Esc.
+key Up
+waitfor " speak-nowait Obrazovka" 30
+key Escape
+waitfor " speak konec obrazovky" 30
+key ctrl+d
+sounds=$(visiblewindow "^Nastaven.* zvuk") || fail "the Sounds dialog is not shown"
+key Escape
+closed "$sounds"
+key ctrl+h
+voice=$(visiblewindow "^Nastaven.* hlasu") || fail "the Voice dialog is not shown"
+waitfor " speak &Hlasy " 30
+key Escape
+waitfor " speak interpret - " 30
+closed "$voice"
 # Program > Exit while nothing runs closes the window: the ordinary end, and the leak check.
 sleep 1
 key alt+p

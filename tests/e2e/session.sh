@@ -106,6 +106,28 @@ waitfor() {
 }
 key() { xdotool key --clearmodifiers "$@"; }
 
+# visiblewindow PATTERN: the shown window whose title matches PATTERN, waited for.
+visiblewindow() {
+    local found
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# closed WINDOW: waits until the dialog is hidden, then gives the main window the focus back, as a
+# window manager does (Xvfb has none, and the focus would stay with the root window).
+closed() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" && fail "window $1 did not close"
+    xdotool windowfocus --sync "$window"
+}
+
 # endprogram: Alt+F4, and the program must be gone within 5 s.
 endprogram() {
     key alt+F4
