@@ -160,7 +160,12 @@ void openaldevice::initialise() {
         throw error("No sound device can be opened: this computer has no working audio output");
     ALCint rate = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
-    opencontext(*core_, device, nullptr, false, rate > 0 ? rate : 44100);
+    // No output limiter: it reckons a gain for every sample it sends out, which costs a key wait
+    // full of clicks three percent of a core. The signals peak at 0.6 to 0.7 of full scale; only
+    // a loud signal over loud speech can reach full scale, and then the mix clips, as a plain
+    // mixer does.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+    opencontext(*core_, device, attributes, false, rate > 0 ? rate : 44100);
 }
 
 void openaldevice::initialiseloopback(int samplerate) {
