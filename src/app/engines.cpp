@@ -3,15 +3,16 @@
 #include "app/qtext.h"
 #include "settings/texts.h"
 #include "sound/openaldevice.h"
+#include "sound/openalwaves.h"
 #include "speech/espeak/espeakengine.h"
 #include "speech/speaking.h"
 #include "speech/speechd/speechdvoice.h"
-#include "sound/openalwaves.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 
 namespace zov {
@@ -19,9 +20,16 @@ namespace {
 
 std::unique_ptr<openaldevice> sounddevice;
 std::unique_ptr<openalwavelist> soundwaves;
+// The sound device being opened on a thread of its own while the windows are made.
+std::future<std::unique_ptr<openaldevice>> opening;
+// The connection to the speech service, made on a thread of its own for the same reason.
+std::future<std::unique_ptr<spvoice>> connecting;
 
-// The one sound device: speech opens it before the wave list does.
+// The one sound device: speech opens it before the wave list does. An error met while opening it
+// early comes out here, where it would have come had it been opened now.
 openaldevice& device() {
+    if (!sounddevice && opening.valid())
+        sounddevice = opening.get();
     if (!sounddevice)
         sounddevice = std::make_unique<openaldevice>();
     if (!sounddevice->initialised())
@@ -43,9 +51,24 @@ void opensounddevice() {
     setmainwavelist(soundwaves.get());
 }
 
+void startengines() {
+    startespeak();
+    opening = std::async(std::launch::async, [] {
+        auto early = std::make_unique<openaldevice>();
+        early->initialise();
+        return early;
+    });
+    connecting = std::async(std::launch::async, [] { return makespeechdvoice(); });
+}
+
 void setupspeech() {
     setsapi4factory({[] { return device().makestream(espeaksamplerate); }, makeespeakenum});
-    setsapi5factory([] { return makespeechdvoice(); });
+    setsapi5factory([] {
+        // The first connection is the one started early; its error, if any, comes out here.
+        if (connecting.valid())
+            return connecting.get();
+        return makespeechdvoice();
+    });
     setspeechproblem([](const std::string& message) {
         auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(),
                                     QString::fromStdString(message), QMessageBox::Ok,
@@ -59,6 +82,8 @@ void setupspeech() {
 void closesounddevice() noexcept {
     setmainwavelist(nullptr);
     try {
+        if (opening.valid())
+            opening.get(); // a device opened early and never used is closed here
         soundwaves.reset();
         sounddevice.reset();
     } catch (...) {

@@ -3,6 +3,10 @@
 
 namespace zov {
 
+// Starts what takes long to start, eSpeak NG and the sound device, on threads of their own, so
+// that they are ready by the time the main window needs them. Call once, first thing.
+void startengines();
+
 // Creation step of the sound: opens the default sound device, binds a wave list to it and loads
 // "sounds.dat" from the current directory into it. A missing bank shows its message and ends the
 // program; a device that cannot be opened raises an error and leaves no wave list.

@@ -27,6 +27,7 @@ template <typename Command> void onchosen(QAction* item, Command command) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    zov::startengines();
     zov::zovapplication application(argc, argv);
     zov::qteventloop eventloop;
     zov::setloop(&eventloop);

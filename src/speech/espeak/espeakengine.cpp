@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -519,6 +520,12 @@ class espeakenum final : public ttsenum {
 };
 
 } // namespace
+
+void startespeak() {
+    // The one instance is a function's static: a use on another thread waits for this start.
+    static std::future<void> starting =
+        std::async(std::launch::async, [] { synthesizer::instance(); });
+}
 
 std::unique_ptr<ttsenum> makeespeakenum() {
     return std::make_unique<espeakenum>();

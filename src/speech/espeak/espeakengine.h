@@ -27,4 +27,8 @@ constexpr std::uint16_t espeakpitchdefault = 50;
 // voice's name. Starts eSpeak on first use; raises zov::error when it cannot start (no data).
 std::unique_ptr<ttsenum> makeespeakenum();
 
+// Starts eSpeak NG now on a thread of its own (it reads its phoneme data and every voice file,
+// which takes a while); the first use waits for that start instead of making its own.
+void startespeak();
+
 } // namespace zov
