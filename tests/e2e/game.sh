@@ -77,12 +77,20 @@ waitfor " speak řádek" 10
 key Escape
 waitfor " speak konec obrazovky" 10
 
-# Sounds: the volume bar one page down (10 dB, with its test tone), OK.
+# Sounds: the volume bar a page (10 dB) down, up and down again, each move with its test tone,
+# then OK. The pauses let the speech end and keep the tones apart in the WAV.
+sleep 1
 key ctrl+d
 sounds=$(visiblewindow "^Nastaven.* zvuk") || fail "the Sounds dialog is not shown"
 key alt+l
-key Page_Down
-waitfor " tone 1000 set 1 100 ms" 10
+testtones() { grep -c " tone 1000 set 1 100 ms" "$work/speech.log"; }
+for move in Page_Down Page_Up Page_Down; do
+    before=$(testtones)
+    key $move
+    for _ in $(seq 50); do [ "$(testtones)" -gt "$before" ] && break; sleep 0.1; done
+    [ "$(testtones)" -gt "$before" ] || fail "$move on the volume bar played no test tone"
+    sleep 0.6
+done
 key Return
 closed "$sounds"
 
@@ -109,7 +117,8 @@ expected = ['speak dobr', 'speak HRA, ciele.', 'speak pravidlá, hociktorá klá
             'speak chceš končiť? stlač hociktorú klávesu okrem medzerníka.',
             'speak áno. ďakujem. počet hier,', 'speak 1', 'speak hotovo',
             'speak-nowait Obrazovka', 'speak řádek', 'speak konec obrazovky',
-            'tone 1000 set 1 100 ms', 'speak Nastavení hlasu', 'speak &Hlasy ', 'speak &Rychlost ',
+            'tone 1000 set 1 100 ms', 'tone 1000 set 1 100 ms', 'tone 1000 set 1 100 ms',
+            'speak Nastavení hlasu', 'speak &Hlasy ', 'speak &Rychlost ',
             'speak Hlas vybrán.']
 at = 0
 for line in lines:
@@ -122,11 +131,15 @@ print('speech log: %d lines, all %d expected events in order' % (len(lines), len
 PY
 
 # The opening melody's five notes, heard at their frequencies.
-# The opening melody's five notes and the Sounds dialog's test tone, heard at their frequencies.
+# The opening melody's five notes and the Sounds dialog's test tone, heard at their frequencies;
+# the test tones 10 dB apart as the bar moved.
 melody=$(grep -m5 " tone [0-9]* set 0 " "$work/speech.log" | awk '{print $1 ":" $3}')
-testtone=$(grep -m1 " tone 1000 set 1 " "$work/speech.log" | awk '{print $1 ":" $3}')
-python3 "$here/wavsignals.py" "$work/out.wav" $melody $testtone ||
+testtones=($(grep " tone 1000 set 1 " "$work/speech.log" | awk '{print $1}'))
+[ ${#testtones[@]} -eq 3 ] || fail "${#testtones[@]} test tones, not 3"
+python3 "$here/wavsignals.py" "$work/out.wav" $melody "${testtones[1]}:1000" ||
     fail "the signals are not at their frequencies"
+python3 "$here/wavlevels.py" "$work/out.wav" 1000 "${testtones[0]}:-10" "${testtones[1]}:0" \
+    "${testtones[2]}:-10" || fail "the test tones are not 10 dB apart"
 
 size=$(stat -c %s "$work/run/ram.dat" 2>/dev/null || echo 0)
 [ "$size" -eq 65536 ] || fail "ram.dat has $size bytes, not 65536"
