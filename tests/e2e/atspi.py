@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Reads a running program's window as a screen reader does, through the accessibility bus
-(AT-SPI): finds the application by name, in it the control with the given accessible name, and
-prints that control's role on the first line and its accessible text after it.
-Usage: atspi.py APPLICATION CONTROLNAME  Exits 1 when the control is not found within 10 s.
+(AT-SPI): finds the application by name, in it the shown control with the given accessible name
+(and role, when given: a label often bears the name of the control it labels), and prints that
+control's role on the first line and after it its accessible text, or for a control without text
+(a slider) its current value.
+Usage: atspi.py APPLICATION CONTROLNAME [ROLE]  Exits 1 when the control is not found within 10 s.
 Debian's own python3 (the pyatspi bindings are a Debian package)."""
 import sys
 import time
@@ -10,14 +12,16 @@ import time
 import pyatspi
 
 
-def find(accessible, name, depth=0):
-    """The first accessible named `name` under `accessible`, depth first."""
+def find(accessible, name, role, depth=0):
+    """The first shown accessible named `name` (with role `role`, unless None) under `accessible`,
+    depth first."""
     if accessible is None or depth > 20:
         return None
-    if accessible.name == name:
+    if (accessible.name == name and role in (None, accessible.getRoleName())
+            and accessible.getState().contains(pyatspi.STATE_SHOWING)):
         return accessible
     for child in accessible:
-        found = find(child, name, depth + 1)
+        found = find(child, name, role, depth + 1)
         if found is not None:
             return found
     return None
@@ -25,20 +29,24 @@ def find(accessible, name, depth=0):
 
 def main():
     application, name = sys.argv[1], sys.argv[2]
+    role = sys.argv[3] if len(sys.argv) > 3 else None
     deadline = time.monotonic() + 10
     while True:
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name == application:
-                control = find(app, name)
+                control = find(app, name, role)
                 if control is not None:
-                    text = control.queryText()
                     print(control.getRoleName())
-                    print(text.getText(0, text.characterCount))
+                    try:
+                        text = control.queryText()
+                        print(text.getText(0, text.characterCount))
+                    except NotImplementedError:
+                        print('%g' % control.queryValue().currentValue)
                     return 0
         if time.monotonic() > deadline:
-            print('no control named %r in an application named %r' % (name, application),
-                  file=sys.stderr)
+            print('no control named %r (role %s) in an application named %r' % (
+                name, role or 'any', application), file=sys.stderr)
             return 1
         time.sleep(0.2)
 

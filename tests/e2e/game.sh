@@ -46,20 +46,16 @@ waitfor " speak chce" 30
 key x
 waitfor " speak hotovo" 30
 
-# The screen control as a screen reader finds it, by its name, and what it holds: every line the
-# game printed and said that is still on the screen (the 24 lines keep the end of the game).
-/usr/bin/python3 "$here/atspi.py" interpret Obrazovka >"$work/screen.txt" ||
+# The screen control as a screen reader finds it, by its name, and what it holds: every text the
+# game said, each printed before it was said (the game's lines fit on the screen unscrolled).
+/usr/bin/python3 "$here/atspi.py" interpret Obrazovka text >"$work/screen.txt" ||
     fail "the screen control is not on the accessibility bus"
 python3 - "$work/screen.txt" "$work/speech.log" <<'PY' || fail "the accessible screen text lacks what was said"
 import sys
-role, *screen = open(sys.argv[1], encoding='utf-8').read().split('\n')
-if role != 'text':
-    sys.exit('the control named Obrazovka has the role %r, not text' % role)
-screen = [line.rstrip() for line in screen]
+screen = [line.rstrip() for line in open(sys.argv[1], encoding='utf-8').read().split('\n')[1:]]
 said = [l.rstrip('\n').split(' ', 2)[2].strip() for l in open(sys.argv[2], encoding='utf-8')
         if l.split(' ')[1] == 'speak']
 missing = [text for text in said if not any(text in line for line in screen)]
-# The game's last lines, the ready text among them, were printed since the screen last scrolled.
 if 'hotovo' not in said or missing:
     print('said but not on the accessible screen:', missing)
     print('\n'.join(screen))
@@ -91,6 +87,9 @@ for move in Page_Down Page_Up Page_Down; do
     [ "$(testtones)" -gt "$before" ] || fail "$move on the volume bar played no test tone"
     sleep 0.6
 done
+# The bar as a screen reader finds it, by the name its label gives it, and where it stands.
+bar=$(/usr/bin/python3 "$here/atspi.py" interpret "Hlasitost zvuků" slider | tail -n1)
+[ "$bar" = 90 ] || fail "the volume bar reads as '$bar' on the accessibility bus, not 90"
 key Return
 closed "$sounds"
 
