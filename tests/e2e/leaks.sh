@@ -10,8 +10,9 @@ set -u
 interpret=$1
 runfolder=$2
 . "$(dirname "$0")/session.sh"
-# verbosity=1 makes the leak check say when it reads the suppressions: the proof that it ran.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:abort_on_error=0:verbosity=1"
+# atexit=1 prints statistics from the same exit handlers that run the leak check: the proof that
+# they ran.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:abort_on_error=0:atexit=1"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$here/../lsan.supp"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1"
 
@@ -33,7 +34,10 @@ ended() {
 startdisplay
 startaudio
 startspeech
-startprogram
+# A private session bus (also for the accessibility bridge, which a screen reader would use), so
+# that no bus of the caller's desktop is reached.
+startaccessibility
+startprogram "${a11yenv[@]}"
 
 key ctrl+s
 waitfor " speak pravidl" 60
@@ -68,12 +72,12 @@ key e
 ended 30
 sanitizerclean
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-grep -q "reading suppressions file" "$work/program.out" || fail "the leak check did not run"
+grep -q "AddressSanitizer exit stats" "$work/program.out" || fail "the leak check did not run"
 echo "game and Program > Exit: status 0, no sanitizer report"
 
 # Alt+F4 after a start: the memory image saved, the sound device freed, the process ended at once.
 rm -f "$work/speech.log"
-startprogram
+startprogram "${a11yenv[@]}"
 key ctrl+s
 waitfor " speak HRA" 60
 key alt+F4
