@@ -129,7 +129,6 @@ if at < len(expected):
 print('speech log: %d lines, all %d expected events in order' % (len(lines), len(expected)))
 PY
 
-# The opening melody's five notes, heard at their frequencies.
 # The opening melody's five notes and the Sounds dialog's test tone, heard at their frequencies;
 # the test tones 10 dB apart as the bar moved.
 melody=$(grep -m5 " tone [0-9]* set 0 " "$work/speech.log" | awk '{print $1 ":" $3}')
