@@ -95,21 +95,27 @@ struct speechdfixture : ::testing::Test {
                "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
                "DefaultModule espeak-ng\n"
                "DefaultLanguage \"sk\"\n";
-        const std::vector<std::string> env{"HOME=" + (dir / "home").string(),
-                                           "XDG_RUNTIME_DIR=" + (dir / "home").string(),
-                                           "PULSE_SERVER=unix:" + (dir / "native").string()};
         pulse = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
                        "module-native-protocol-unix socket=" + (dir / "native").string() +
                            " auth-anonymous=1",
                        "-L", "module-null-sink"},
-                      env);
+                      environment());
         ASSERT_TRUE(waitforfile(dir / "native"));
+        startdaemon();
+        address = "unix_socket:" + (dir / "sock").string();
+    }
+    std::vector<std::string> environment() const {
+        return {"HOME=" + (dir / "home").string(), "XDG_RUNTIME_DIR=" + (dir / "home").string(),
+                "PULSE_SERVER=unix:" + (dir / "native").string()};
+    }
+    // The daemon at the one address; a socket file left by a killed one is removed first.
+    void startdaemon() {
+        fs::remove(dir / "sock");
         daemon = spawn({"speech-dispatcher", "-s", "-t", "0", "-c", "unix_socket", "-S",
                         (dir / "sock").string(), "-C", (dir / "conf").string(), "-L",
                         (dir / "log").string(), "-P", (dir / "pid").string()},
-                       env);
+                       environment());
         ASSERT_TRUE(waitforfile(dir / "sock"));
-        address = "unix_socket:" + (dir / "sock").string();
     }
     void TearDown() override {
         zov::releasespeech();
@@ -217,6 +223,52 @@ TEST_F(speechdfixture, killingTheDaemonMidUtteranceEndsTheWait) {
     EXPECT_NO_THROW(zov::speaktext("e\x9Ate"));
     EXPECT_LT(clocktype::now() - again, std::chrono::seconds(1));
     EXPECT_EQ(problems.size(), 2u);
+}
+
+TEST_F(speechdfixture, aFailedReconnectIsRepeatedOnlyAfterItsPause) {
+    counts c;
+    constexpr int pausems = 4000;
+    auto voice = zov::makespeechdvoice(address, false, pausems);
+    voice->onstartstream = [&c] { ++c.starts; };
+    voice->onendstream = [&c] { ++c.ends; };
+    voice->Speak(longtext, zov::svsflagsasync);
+    ASSERT_TRUE(loop.rununtil([&] { return c.starts == 1; }));
+    stop(daemon, SIGKILL);
+    ASSERT_TRUE(loop.rununtil([&] { return c.ends == 1; }));
+
+    // The first Speak after the loss tries, and fails: no daemon runs.
+    const auto failed = clocktype::now();
+    std::string first;
+    try {
+        voice->Speak("a", zov::svsflagsasync);
+        FAIL() << "spoke with no daemon";
+    } catch (const zov::error& e) {
+        first = e.what();
+    }
+    // A daemon is back and answers, but within the pause Speak does not try: the same error.
+    startdaemon();
+    const auto answered = clocktype::now() + std::chrono::seconds(5);
+    for (;;) {
+        try {
+            zov::makespeechdvoice(address, false);
+            break;
+        } catch (const zov::error&) {
+            ASSERT_LT(clocktype::now(), answered) << "the new daemon does not answer";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_LT(clocktype::now() - failed, std::chrono::milliseconds(pausems));
+    try {
+        voice->Speak("b", zov::svsflagsasync);
+        FAIL() << "tried again within the pause";
+    } catch (const zov::error& e) {
+        EXPECT_EQ(e.what(), first);
+    }
+    // After the pause the next Speak reaches the new daemon and is spoken.
+    std::this_thread::sleep_until(failed + std::chrono::milliseconds(pausems + 100));
+    EXPECT_NO_THROW(voice->Speak("Znova.", zov::svsflagsasync));
+    EXPECT_TRUE(loop.rununtil([&] { return c.ends == 2; }));
+    EXPECT_EQ(c.starts, 2);
 }
 
 TEST(speechd, noDaemonIsTheMissingCase) {

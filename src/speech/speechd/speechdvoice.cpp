@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -197,8 +198,8 @@ class connection {
 
 class speechdvoice final : public spvoice {
   public:
-    speechdvoice(std::string address, bool autospawn)
-        : address_(std::move(address)), autospawn_(autospawn) {
+    speechdvoice(std::string address, bool autospawn, int retrypausems)
+        : address_(std::move(address)), autospawn_(autospawn), retrypause_(retrypausems) {
         link_->voice = this;
         connection_ = std::make_unique<connection>(address_, autospawn_, link_);
     }
@@ -218,13 +219,13 @@ class speechdvoice final : public spvoice {
             lost = link_->lost;
         }
         if (lost || !connection_) {
-            // The daemon went away: try once to reach a new one.
+            // The daemon went away: try to reach a new one.
             connection_.reset();
             {
                 std::lock_guard lock(link_->m);
                 link_->lost = false;
             }
-            connection_ = std::make_unique<connection>(address_, autospawn_, link_);
+            reconnect();
         }
         if ((flags & svsfpurgebeforespeak) != 0)
             connection_->cancel();
@@ -233,16 +234,38 @@ class speechdvoice final : public spvoice {
     }
 
   private:
+    // Every attempt may have libspeechd start a daemon and wait for it, a good part of a second
+    // on the main thread; made at every Speak, and a purge comes with every key press, that lag
+    // would follow each key for as long as no daemon can be reached. So a failed attempt is
+    // repeated only after a pause, and Speak fails at once in between.
+    void reconnect() {
+        const auto now = std::chrono::steady_clock::now();
+        if (!lastfailure_.empty() && now < nextattempt_)
+            throw error(lastfailure_);
+        try {
+            connection_ = std::make_unique<connection>(address_, autospawn_, link_);
+            lastfailure_.clear();
+        } catch (const error& failure) {
+            lastfailure_ = failure.what();
+            nextattempt_ = std::chrono::steady_clock::now() + retrypause_;
+            throw;
+        }
+    }
+
     std::string address_;
     bool autospawn_;
+    std::chrono::milliseconds retrypause_;
+    std::string lastfailure_;
+    std::chrono::steady_clock::time_point nextattempt_;
     std::shared_ptr<voicelink> link_ = std::make_shared<voicelink>();
     std::unique_ptr<connection> connection_;
 };
 
 } // namespace
 
-std::unique_ptr<spvoice> makespeechdvoice(const std::string& address, bool autospawn) {
-    return std::make_unique<speechdvoice>(address, autospawn);
+std::unique_ptr<spvoice> makespeechdvoice(const std::string& address, bool autospawn,
+                                          int retrypausems) {
+    return std::make_unique<speechdvoice>(address, autospawn, retrypausems);
 }
 
 } // namespace zov

@@ -12,7 +12,9 @@ namespace zov {
 // environment (SPEECHD_ADDRESS) or the default says when it is empty; `autospawn` lets libspeechd
 // start the user's daemon when none runs. Raises zov::error "Speech API 5 missing: ..." when no
 // connection can be made. A lost connection is reported through onfailure and ends the stream in
-// progress; the next Speak connects again or raises zov::error.
-std::unique_ptr<spvoice> makespeechdvoice(const std::string& address = {}, bool autospawn = true);
+// progress; the next Speak connects again or raises zov::error. After such an attempt has failed,
+// Speak raises the same error at once, without trying, until `retrypausems` have passed.
+std::unique_ptr<spvoice> makespeechdvoice(const std::string& address = {}, bool autospawn = true,
+                                          int retrypausems = 5000);
 
 } // namespace zov
