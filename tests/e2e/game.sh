@@ -68,7 +68,14 @@ key Up
 waitfor " speak-nowait Obrazovka" 10
 review=$(visiblewindow "^Obrazovka$") || fail "the review window is not shown"
 screenshot "$review" reviewwindow
-key Down F2
+# Down to the rules line, read out; Shift half-way through it silences it (checked in the WAV at
+# the end: nothing else sounds here).
+key Down Down Down
+waitfor " speak pravidlá, hociktorá klávesa okrem medzerníka\. " 10
+sleep 0.5
+key shift
+sleep 0.5
+key F2
 waitfor " speak řádek" 10
 key Escape
 waitfor " speak konec obrazovky" 10
@@ -138,6 +145,8 @@ python3 "$here/wavsignals.py" "$work/out.wav" $melody "${testtones[1]}:1000" ||
     fail "the signals are not at their frequencies"
 python3 "$here/wavlevels.py" "$work/out.wav" 1000 "${testtones[0]}:-10" "${testtones[1]}:0" \
     "${testtones[2]}:-10" || fail "the test tones are not 10 dB apart"
+python3 "$here/wavspeech.py" "$work/out.wav" "$work/speech.log" ||
+    fail "speech is not heard, or a key does not silence it"
 
 size=$(stat -c %s "$work/run/ram.dat" 2>/dev/null || echo 0)
 [ "$size" -eq 65536 ] || fail "ram.dat has $size bytes, not 65536"

@@ -28,13 +28,28 @@ done
 mkdir -p "$work/run" "$work/home" "$work/conf/modules" "$work/log"
 cp "$interpret" "$runfolder"/sounds.dat "$runfolder"/*.ebt "$runfolder"/*.eky "$work/run/"
 
-# startdisplay: Xvfb on a free display number.
+# startdisplay: Xvfb on a free display number, answering. A server that does not come up (it
+# happens now and then when many start at once) is stopped and another one started.
 startdisplay() {
-    exec 5>"$work/display"
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n1 "$work/display")"
+    local attempt server
+    for attempt in 1 2 3; do
+        : >"$work/display"
+        exec 5>"$work/display"
+        Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        server=$!
+        pids+=($server)
+        exec 5>&-
+        for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+        export DISPLAY=":$(head -n1 "$work/display")"
+        for _ in $(seq 50); do
+            xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+            kill -0 "$server" 2>/dev/null || break
+            sleep 0.1
+        done
+        echo "Xvfb did not answer (attempt $attempt)"
+        kill "$server" 2>/dev/null
+    done
+    fail "no X display could be started"
 }
 
 speechenv=(HOME="$work/home" XDG_RUNTIME_DIR="$work/home" PULSE_SERVER="unix:$work/native")

@@ -5,50 +5,22 @@ a little after the times were taken) the strongest level of the frequency HZ, in
 relative to the strongest of all the given times, must be the one expected within TOLERANCE dB.
 Usage: wavlevels.py FILE HZ MS:DB...  Prints what it found; exits 1 on a mismatch."""
 import math
-import struct
 import sys
+
+from wavfile import goertzel, samplesof
 
 SLACK = 250      # ms either side of a given time
 WINDOWMS = 50    # length of one analysis window
 TOLERANCE = 1.5  # dB
 
 
-def samplesof(data):
-    """(rate, the first channel's samples as floats) of a RIFF WAVE file."""
-    position = 12
-    channels = rate = bits = None
-    isfloat = False
-    while position + 8 <= len(data):
-        chunk, size = data[position:position + 4], struct.unpack('<I', data[position + 4:position + 8])[0]
-        if chunk == b'fmt ':
-            tag, channels, rate, _, _, bits = struct.unpack('<HHIIHH', data[position + 8:position + 24])
-            if tag == 0xFFFE:  # extensible: the sub-format's first two bytes are the real tag
-                tag = struct.unpack('<H', data[position + 32:position + 34])[0]
-            isfloat = tag == 3
-        if chunk == b'data':
-            body = data[position + 8:]
-            width = bits // 8
-            code = 'f' if isfloat else {2: 'h', 4: 'i'}[width]
-            count = len(body) // width
-            values = struct.unpack('<%d%s' % (count, code), body[:count * width])[::channels]
-            scale = 1.0 if isfloat else float(2 ** (bits - 1))
-            return rate, [v / scale for v in values]
-        position += 8 + size
-    raise SystemExit('no sample data in the file')
-
-
 def amplitude(samples, rate, frequency):
-    """Goertzel: the amplitude of one frequency in the samples."""
-    k = 2 * math.cos(2 * math.pi * frequency / rate)
-    s1 = s2 = 0.0
-    for value in samples:
-        s1, s2 = value + k * s1 - s2, s1
-    return math.sqrt(max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) * 2 / len(samples)
+    """The amplitude of one frequency in the samples."""
+    return math.sqrt(goertzel(samples, rate, frequency)) * 2 / len(samples)
 
 
 def main():
-    with open(sys.argv[1], 'rb') as file:
-        rate, samples = samplesof(file.read())
+    rate, samples = samplesof(sys.argv[1])
     frequency = float(sys.argv[2])
     window = int(WINDOWMS / 1000 * rate)
     def strongest(at):
