@@ -16,6 +16,7 @@
 #include "speech/tform4.h"
 
 #include <QLocale>
+#include <csignal>
 
 namespace {
 
@@ -27,6 +28,9 @@ template <typename Command> void onchosen(QAction* item, Command command) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A speech service that dies while a text is being sent to it must cost the text, not the
+    // program: its socket's write then fails with an error instead of raising SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     zov::startengines();
     zov::zovapplication application(argc, argv);
     zov::qteventloop eventloop;
