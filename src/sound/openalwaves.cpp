@@ -167,11 +167,14 @@ void openalwave::play(bool wait) {
     }
     if (!wait || looped_)
         return;
-    // However the device fares, the wait ends soon after the wave's own length.
+    // However the device fares, the wait ends soon after the wave's own length. It sleeps through
+    // that length at once, then looks every step until the device has played the last sample.
     const double seconds = static_cast<double>(data_.samples.size()) / hertz_;
     const long long maxsteps = static_cast<long long>(seconds * 1000 / waitstepms) + 100;
+    int stepms = std::max(1, static_cast<int>(seconds * 1000));
     for (long long step = 0; step < maxsteps; ++step) {
-        core_->waitstep(waitstepms);
+        core_->waitstep(stepms);
+        stepms = waitstepms;
         std::lock_guard lock(alcore::mutex());
         if (!core_->use() || generation_ != core_->generation || state(source) != AL_PLAYING)
             return;

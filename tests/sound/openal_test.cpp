@@ -154,11 +154,15 @@ TEST_F(loopbacksound, BeepAndClicksPlayTheirWaveOnceAndWaitForIt) {
         device.takecaptured();
         r.play();
         const samples heard = device.takecaptured();
-        // The wait polls every 10 ms and ends at the first look after the wave.
+        // The wait sleeps through the wave's length, then looks every 10 ms, and ends at the first
+        // look after the wave.
         const double lengthms = 1000.0 * wave.samples.size() / wave.samplerate;
         EXPECT_GE(heard.size(), frames(lengthms));
         EXPECT_LE(heard.size(), frames(lengthms + 10));
-        EXPECT_EQ(host.loop.sleeps, std::vector<int>(host.loop.sleeps.size(), 10));
+        ASSERT_FALSE(host.loop.sleeps.empty());
+        EXPECT_EQ(host.loop.sleeps.front(), std::max(1, static_cast<int>(lengthms)));
+        EXPECT_EQ(std::vector<int>(host.loop.sleeps.begin() + 1, host.loop.sleeps.end()),
+                  std::vector<int>(host.loop.sleeps.size() - 1, 10));
         EXPECT_EQ(host.loop.deliveries, 0) << "no messages while a wave is waited for";
         const double expected =
             std::sqrt(std::inner_product(wave.samples.begin(), wave.samples.end(),
