@@ -20,16 +20,6 @@ chord() {
     for k in "$@"; do steps+=(keyup "$k" sleep "${gaps[at++ % 6]}"); done
     xdotool "${steps[@]}"
 }
-loglines() { wc -l <"$work/speech.log"; }
-# waitafter LINES PATTERN SECONDS: as waitfor, for a line after the first LINES of the log.
-waitafter() {
-    for _ in $(seq $(($3 * 10))); do
-        tail -n +$(($1 + 1)) "$work/speech.log" | grep -q -- "$2" && return 0
-        kill -0 "$program" 2>/dev/null || fail "the program ended while waiting for '$2'"
-        sleep 0.1
-    done
-    fail "nothing matching '$2' was said within $3 s after line $1"
-}
 signal=" tone [0-9]* set [0258] 300 ms"
 
 startdisplay
@@ -65,33 +55,27 @@ chord f
 waitfor " speak hotovo" 30
 endprogram
 
+python3 "$here/speechorder.py" "$work/speech.log" \
+    "tone 400 set 3 50 ms" "tone 600 set 3 50 ms" "speak dobr" "speak HRA, ciele." \
+    "speak pravidlá, hociktorá klávesa okrem medzerníka." "speak zvol stupeň náročnosti." \
+    "tone " "tone " "beep" "speak čas;" \
+    "speak chceš končiť? stlač hociktorú klávesu okrem medzerníka." \
+    "speak áno. ďakujem. počet hier," "speak 1" "speak hotovo" ||
+    fail "the speech log is not in the expected order"
 python3 - "$work/speech.log" <<'PY' || fail "the speech log is not as expected"
 import re, sys
 lines = [l.rstrip('\n').split(' ', 1) for l in open(sys.argv[1], encoding='utf-8')]
 events = [(int(ms), what) for ms, what in lines]
-expected = ['tone 400 set 3 50 ms', 'tone 600 set 3 50 ms', 'speak dobr', 'speak HRA, ciele.',
-            'speak pravidlá, hociktorá klávesa okrem medzerníka.', 'speak zvol stupeň náročnosti.',
-            'tone ', 'tone ', 'beep', 'speak čas;',
-            'speak chceš končiť? stlač hociktorú klávesu okrem medzerníka.',
-            'speak áno. ďakujem. počet hier,', 'speak 1', 'speak hotovo']
-at, found = 0, []
-for ms, what in events:
-    if at < len(expected) and what.startswith(expected[at]):
-        found.append(ms)
-        at += 1
-if at < len(expected):
-    sys.exit('missing from the speech log, in order: %s' % expected[at])
 # Space skipped the rules; level 1 leaves ten 300 ms pauses after each signal.
 if any(what.startswith('speak táto hra') for _, what in events):
     sys.exit('the space chord did not skip the rules')
-gap = found[7] - found[6]
+signals = [ms for ms, what in events if re.match(r'tone \d+ set [0258] 300 ms', what)]
+if len(signals) != 2:
+    sys.exit('%d signals, not 2' % len(signals))
+gap = signals[1] - signals[0]
 if gap < 2900:
     sys.exit('the second signal came %d ms after the first: not level 1' % gap)
-rounds = sum(1 for _, what in events if re.match(r'tone \d+ set [0258] 300 ms', what))
-if rounds != 2:
-    sys.exit('%d signals, not 2' % rounds)
-print('speech log: %d lines, all %d expected events in order; signals %d ms apart' % (
-    len(events), len(expected), gap))
+print('signals %d ms apart' % gap)
 PY
 
 # The rising pair of the braille keyboard, heard at its frequencies.

@@ -29,11 +29,7 @@ screenshot() {
     echo "screenshot: $file (${width}x$height, $colours colours)"
 }
 
-startdisplay
-startaudio
-startspeech
-startaccessibility
-startprogram "${a11yenv[@]}"
+startall
 
 key ctrl+s
 waitfor " speak pravidl" 30
@@ -115,26 +111,15 @@ closed "$voice"
 endprogram
 
 # What was said, in order.
-python3 - "$work/speech.log" <<'PY' || fail "the speech log is not in the expected order"
-import sys
-lines = [l.split(' ', 1)[1].rstrip('\n') for l in open(sys.argv[1], encoding='utf-8')]
-expected = ['speak dobr', 'speak HRA, ciele.', 'speak pravidlá, hociktorá klávesa okrem medzerníka.',
-            'speak zvol stupeň náročnosti.', 'tone ', 'speak čas;',
-            'speak chceš končiť? stlač hociktorú klávesu okrem medzerníka.',
-            'speak áno. ďakujem. počet hier,', 'speak 1', 'speak hotovo',
-            'speak-nowait Obrazovka', 'speak řádek', 'speak konec obrazovky',
-            'tone 1000 set 1 100 ms', 'tone 1000 set 1 100 ms', 'tone 1000 set 1 100 ms',
-            'speak Nastavení hlasu', 'speak &Hlasy ', 'speak &Rychlost ',
-            'speak Hlas vybrán.']
-at = 0
-for line in lines:
-    if at < len(expected) and line.startswith(expected[at]):
-        at += 1
-if at < len(expected):
-    print('missing from the speech log, in order:', expected[at])
-    sys.exit(1)
-print('speech log: %d lines, all %d expected events in order' % (len(lines), len(expected)))
-PY
+python3 "$here/speechorder.py" "$work/speech.log" \
+    "speak dobr" "speak HRA, ciele." "speak pravidlá, hociktorá klávesa okrem medzerníka." \
+    "speak zvol stupeň náročnosti." "tone " "speak čas;" \
+    "speak chceš končiť? stlač hociktorú klávesu okrem medzerníka." \
+    "speak áno. ďakujem. počet hier," "speak 1" "speak hotovo" "speak-nowait Obrazovka" \
+    "speak řádek" "speak konec obrazovky" "tone 1000 set 1 100 ms" "tone 1000 set 1 100 ms" \
+    "tone 1000 set 1 100 ms" "speak Nastavení hlasu" "speak &Hlasy " "speak &Rychlost " \
+    "speak Hlas vybrán." ||
+    fail "the speech log is not in the expected order"
 
 # The opening melody's five notes and the Sounds dialog's test tone, heard at their frequencies;
 # the test tones 10 dB apart as the bar moved.

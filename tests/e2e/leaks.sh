@@ -31,13 +31,9 @@ ended() {
     status=$?
 }
 
-startdisplay
-startaudio
-startspeech
 # A private session bus (also for the accessibility bridge, which a screen reader would use), so
 # that no bus of the caller's desktop is reached.
-startaccessibility
-startprogram "${a11yenv[@]}"
+startall
 
 key ctrl+s
 waitfor " speak pravidl" 60

@@ -143,6 +143,27 @@ closed() {
     xdotool windowfocus --sync "$window"
 }
 
+# startall [ENV=VALUE...]: the display, the audio, the speech service, the accessibility buses and
+# the program, with the accessibility bridge on.
+startall() {
+    startdisplay
+    startaudio
+    startspeech
+    startaccessibility
+    startprogram "${a11yenv[@]}" "$@"
+}
+
+loglines() { wc -l <"$work/speech.log"; }
+# waitafter LINES PATTERN SECONDS: as waitfor, for a line after the first LINES of the log.
+waitafter() {
+    for _ in $(seq $(($3 * 20))); do
+        tail -n +$(($1 + 1)) "$work/speech.log" | grep -q -- "$2" && return 0
+        kill -0 "$program" 2>/dev/null || fail "the program ended while waiting for '$2'"
+        sleep 0.05
+    done
+    fail "nothing matching '$2' was logged within $3 s after line $1"
+}
+
 # endprogram: Alt+F4, and the program must be gone within 5 s.
 endprogram() {
     key alt+F4

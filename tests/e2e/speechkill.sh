@@ -12,17 +12,7 @@ interpret=$1
 runfolder=$2
 . "$(dirname "$0")/session.sh"
 
-loglines() { wc -l <"$work/speech.log"; }
 nowms() { echo $(($(date +%s%N) / 1000000)); }
-# waitafter LINES PATTERN SECONDS: as waitfor, for a line after the first LINES of the log.
-waitafter() {
-    for _ in $(seq $(($3 * 20))); do
-        tail -n +$(($1 + 1)) "$work/speech.log" | grep -q -- "$2" && return 0
-        kill -0 "$program" 2>/dev/null || fail "the program ended while waiting for '$2'"
-        sleep 0.05
-    done
-    fail "nothing matching '$2' was logged within $3 s after line $1"
-}
 # boxes: the message boxes the program shows (titled with the program's name alone).
 boxes() { xdotool search --onlyvisible --name '^interpret$' 2>/dev/null; }
 
@@ -82,24 +72,14 @@ endprogram
 spawned=$(cat "$work"/home/.cache/speech-dispatcher/pid/*.pid "$work"/home/speech-dispatcher/pid/*.pid 2>/dev/null)
 for pid in $spawned; do kill -0 "$pid" 2>/dev/null && pids+=("$pid") && echo "stopping a speech service the program started: $pid"; done
 
-python3 - "$work/speech.log" <<'PY' || fail "the speech log is not in the expected order"
-import sys
-lines = [l.rstrip('\n').split(' ', 1)[1] for l in open(sys.argv[1], encoding='utf-8')]
-expected = ['tone 400 set 3 50 ms', 'tone 600 set 3 50 ms', 'speak dobr', 'speak HRA, ciele.',
-            'speak pravidlá,', 'speak táto hra', 'speak buďeš reagovať',
-            'problem The connection to speech-dispatcher was lost', 'beep', 'speak signál,',
-            'tone 60 set 0 300 ms', 'speak má hodnotu nula bodov.',
-            'speak keď chceš hru prerušiť', 'speak zvol stupeň náročnosti.', 'tone ', 'beep',
-            'speak čas;', 'speak chceš končiť?', 'speak áno. ďakujem. počet hier,', 'speak 1',
-            'speak hotovo']
-at = 0
-for line in lines:
-    if at < len(expected) and line.startswith(expected[at]):
-        at += 1
-if at < len(expected):
-    sys.exit('missing from the speech log, in order: %s' % expected[at])
-print('speech log: %d lines, all %d expected events in order' % (len(lines), len(expected)))
-PY
+python3 "$here/speechorder.py" "$work/speech.log" \
+    "tone 400 set 3 50 ms" "tone 600 set 3 50 ms" "speak dobr" "speak HRA, ciele." \
+    "speak pravidlá," "speak táto hra" "speak buďeš reagovať" \
+    "problem The connection to speech-dispatcher was lost" "beep" "speak signál," \
+    "tone 60 set 0 300 ms" "speak má hodnotu nula bodov." "speak keď chceš hru prerušiť" \
+    "speak zvol stupeň náročnosti." "tone " "beep" "speak čas;" "speak chceš končiť?" \
+    "speak áno. ďakujem. počet hier," "speak 1" "speak hotovo" ||
+    fail "the speech log is not in the expected order"
 grep -q "^speech: The connection to speech-dispatcher was lost" "$work/program.out" ||
     fail "the program's error output does not tell of the lost speech service"
 grep -qi '^sapi5=1' "$work/run/interpret.ini" || fail "the settings file lacks SAPI5=1"
