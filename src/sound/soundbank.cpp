@@ -91,6 +91,55 @@ error membererror(const std::string& filename, const std::string& member, const 
                  "' is damaged: " + why);
 }
 
+// The WAV with only the chunks that carry the sound: its format, the sample count of compressed
+// formats, the 64-bit sizes of RF64, and the samples, in the order of the file. libsndfile parses
+// every metadata chunk it knows (LIST, cue, smpl, PEAK and more), and some damaged ones send it
+// round an endless loop; the bank needs none of them, so they never reach it. A metadata chunk
+// that runs past the end ends the walk, as does the samples chunk when it is cut short (what it
+// holds still plays).
+std::string soundchunks(const std::string& bytes, const std::string& filename,
+                        const std::string& member) {
+    const bool bigendian = bytes.compare(0, 4, "RIFX") == 0;
+    const auto field = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[at + (bigendian ? i : 3 - i)]);
+            value = (value << 8) | byte;
+        }
+        return std::uint64_t{value};
+    };
+    std::string kept = bytes.substr(0, 12);
+    std::size_t pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const std::uint64_t length = field(pos + 4);
+        const std::size_t available = bytes.size() - pos - 8;
+        const std::size_t taken =
+            8 + static_cast<std::size_t>(std::min<std::uint64_t>(length + (length & 1), available));
+        if (bytes.compare(pos, 4, "data") == 0) {
+            kept.append(bytes, pos, taken);
+            if (length > available)
+                break;
+        } else if (bytes.compare(pos, 4, "fmt ") == 0 || bytes.compare(pos, 4, "fact") == 0 ||
+                   bytes.compare(pos, 4, "ds64") == 0) {
+            if (length > available)
+                throw membererror(filename, member,
+                                  "its '" + bytes.substr(pos, 4) + "' chunk is cut short");
+            kept.append(bytes, pos, taken);
+        } else if (length > available) {
+            break;
+        }
+        pos += 8 + static_cast<std::size_t>(length + (length & 1));
+    }
+    // RF64 keeps its sizes in the ds64 chunk; the others say how long the rest of the file is.
+    if (bytes.compare(0, 4, "RF64") != 0) {
+        const auto size = static_cast<std::uint32_t>(kept.size() - 8);
+        for (int i = 0; i < 4; ++i)
+            kept[4 + static_cast<std::size_t>(i)] =
+                static_cast<char>((size >> (8 * (bigendian ? 3 - i : i))) & 0xFFu);
+    }
+    return kept;
+}
+
 // Decodes one WAV member to mono 16-bit samples; `budget` is how many samples the bank may still
 // take.
 wavedata decodewav(std::string bytes, const std::string& filename, const std::string& member,
@@ -103,7 +152,7 @@ wavedata decodewav(std::string bytes, const std::string& filename, const std::st
                       bytes.compare(8, 4, "WAVE") == 0;
     if (!riff)
         throw membererror(filename, member, "it is not a WAV file");
-    memoryfile file{std::move(bytes), 0};
+    memoryfile file{soundchunks(bytes, filename, member), 0};
     SF_INFO info{};
     sndhandle sound(sf_open_virtual(&memoryio, SFM_READ, &info, &file));
     if (!sound)

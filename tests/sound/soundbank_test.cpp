@@ -132,11 +132,14 @@ TEST(soundbankreader, TakesAnyPcmFormatAsMonoOrItsFirstChannel) {
         const char* what;
         int format, channels, rate;
     };
-    for (const row r : {row{"8-bit stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 11025},
-                        row{"16-bit three channels", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 8000},
-                        row{"24-bit mono", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 48000},
-                        row{"32-bit float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 22050},
-                        row{"extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2, 44100}}) {
+    for (const row r :
+         {row{"8-bit stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2, 11025},
+          row{"16-bit three channels", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 8000},
+          row{"24-bit mono", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 48000},
+          row{"32-bit float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 22050},
+          row{"extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2, 44100},
+          row{"big-endian", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 2, 8000},
+          row{"64-bit sizes", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 1, 16000}}) {
         SCOPED_TRACE(r.what);
         const auto waves = zov::parsesoundbank(
             bankof({{"Beep.wav", foreignwav(r.format, r.channels, r.rate, ramp)}}), "sounds.dat");
@@ -145,6 +148,37 @@ TEST(soundbankreader, TakesAnyPcmFormatAsMonoOrItsFirstChannel) {
         EXPECT_EQ(waves[0].samplerate, r.rate);
         EXPECT_EQ(waves[0].samples, ramp);
     }
+}
+
+// A chunk of a little-endian RIFF file, padded to an even length.
+std::string chunk(const std::string& id, const std::string& body) {
+    std::string bytes = id;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
+    return bytes + body + std::string(body.size() % 2, '\0');
+}
+
+std::string riffwave(const std::string& chunks) {
+    return chunk("RIFF", "WAVE" + chunks);
+}
+
+// 16-bit mono at 8000 Hz.
+const std::string pcmformat =
+    chunk("fmt ", std::string("\1\0\1\0\x40\x1f\0\0\x80\x3e\0\0\2\0\x10\0", 16));
+
+TEST(soundbankreader, SkipsMetadataChunksEvenDamagedOnes) {
+    // A LIST chunk whose inner length wraps round sends libsndfile into an endless loop; the
+    // others are a chunk of odd length before the samples and one after them.
+    const std::string brokenlist =
+        chunk("LIST", std::string("\xff\xff\xff\xff\xf8\xff\xff\xff\0\0\0\0", 12));
+    const std::string samples("\x64\0\x9c\xff\7\0", 6); // 100, -100, 7
+    const auto waves = zov::parsesoundbank(
+        bankof({{"beep.wav", riffwave(pcmformat + brokenlist + chunk("junk", "odd") +
+                                      chunk("data", samples) + chunk("cue ", "garbage"))}}),
+        "sounds.dat");
+    ASSERT_EQ(waves.size(), 1u);
+    EXPECT_EQ(waves[0].samplerate, 8000);
+    EXPECT_EQ(waves[0].samples, (std::vector<std::int16_t>{100, -100, 7}));
 }
 
 TEST(soundbankreader, SkipsOtherMembersAndNamesWavesByTheirFileName) {
@@ -192,6 +226,15 @@ TEST(soundbankreader, RefusesBadInputNamingTheFileAndTheMember) {
              return bankof({{"beep.wav", wav.substr(0, 30)}});
          },
          "beep.wav"},
+        {"a WAV of one metadata chunk longer than the file",
+         [] {
+             // It once held the decoder in an endless loop.
+             return bankof(
+                 {{"snd1.wav", std::string("RIFF6\0\0\0WAVELIST\x04\0\0\xff\xff\xff\xff\xff"
+                                           "\xf8\xff\xff\xff",
+                                           28)}});
+         },
+         "snd1.wav"},
         {"a WAV without samples",
          [] {
              return bankof({{"click1.wav", wavof({})}});
