@@ -1,5 +1,6 @@
 #include "app/errorbox.h"
 
+#include <QDialog>
 #include <QMessageBox>
 
 namespace zov {
@@ -24,6 +25,14 @@ bool guarded(const std::function<void()>& command) {
 bool zovapplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     guarded([&] { handled = QApplication::notify(receiver, event); });
+    if (event->type() == QEvent::Hide)
+        if (auto* dialog = qobject_cast<QDialog*>(receiver); dialog && dialog->isWindow()) {
+            QWidget* next = activeModalWidget();
+            if (!next && dialog->parentWidget())
+                next = dialog->parentWidget()->window();
+            if (next && next != dialog && next->isVisible())
+                next->activateWindow();
+        }
     return handled;
 }
 

@@ -12,7 +12,10 @@ void showerror(const std::exception& failure);
 // Runs `command`; an error that escapes it is shown in the error box. True when none escaped.
 bool guarded(const std::function<void()>& command);
 
-// The application object: the last line of defence for errors escaping an event handler.
+// The application object: the last line of defence for errors escaping an event handler. It also
+// gives the keys back when a dialog closes: to the dialog still open beneath it, or else to the
+// window that owns it. A window manager does the same, but without one the keyboard focus would
+// stay with the screen's root window and every key would go nowhere.
 class zovapplication final : public QApplication {
   public:
     using QApplication::QApplication;

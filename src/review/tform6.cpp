@@ -16,7 +16,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <string>
@@ -176,15 +175,11 @@ void showvirtualscreen() {
     if (!form || form->isVisible())
         return;
     keybuffer.clear();
-    const QPointer<QWidget> caller = QApplication::activeWindow();
     form->virtualscrmemo->setFocus();
     form->settext(screentext("\r\n"));
     reviewchord();
     speaknowait(text(26));
     const int result = form->exec();
-    // Keys go back to the window that opened the review, also where no window manager does it.
-    if (caller && caller->isVisible())
-        caller->activateWindow();
     if (result != QDialog::Rejected)
         return;
     reviewchord();

@@ -132,15 +132,16 @@ visiblewindow() {
     return 1
 }
 
-# closed WINDOW: waits until the dialog is hidden, then gives the main window the focus back, as a
-# window manager does (Xvfb has none, and the focus would stay with the root window).
+# closed WINDOW: waits until the dialog is hidden, and checks that the keys went back to the main
+# window (Xvfb has no window manager to do it: the program does it itself).
 closed() {
     for _ in $(seq 100); do
         xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || break
         sleep 0.1
     done
     xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" && fail "window $1 did not close"
-    xdotool windowfocus --sync "$window"
+    for _ in $(seq 20); do [ "$(xdotool getwindowfocus)" = "$window" ] && return 0; sleep 0.1; done
+    fail "the keys did not go back to the main window after window $1 closed"
 }
 
 # startall [ENV=VALUE...]: the display, the audio, the speech service, the accessibility buses and

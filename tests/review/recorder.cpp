@@ -1,5 +1,6 @@
 #include "recorder.h"
 
+#include "app/errorbox.h"
 #include "input/keyfile.h"
 #include "settings/cp1250.h"
 #include "settings/texts.h"
@@ -17,7 +18,8 @@ void ensureapplication() {
     static int argc = 1;
     static char name[] = "reviewtest";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    // The program's own application object, which hands the keys back when a dialog closes.
+    new zov::zovapplication(argc, argv);
 }
 
 recorder::recorder() {
