@@ -1,6 +1,7 @@
 // libFuzzer target: the braille table loader takes any bytes, ends, and writes only inside its
 // tables (the sanitizers catch a write outside them). The entries it keeps, and its warning about
 // the lines that did not fit, are checked against a plain reading of the format done here.
+#include "fuzzlines.h"
 #include "input/brailletable.h"
 
 #include <cstdint>
@@ -37,11 +38,7 @@ table expectedtable(std::string_view bytes) {
     enum { none, prefixes, characters, prefixed } section = none;
     std::string_view name;
     while (!bytes.empty()) {
-        const auto end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        const std::string_view line = fuzzsupport::nextline(bytes);
         if (!line.empty() && line.front() == '[') {
             name = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view();
             section = name == "prefixes"                ? prefixes

@@ -1,6 +1,7 @@
 // libFuzzer target: the key file loader takes any bytes and either fills echotable or raises a
 // zov::error; it never crashes or writes outside the table. What it stores and where it stops are
 // checked against a plain reading of the format done here.
+#include "fuzzlines.h"
 #include "input/keyfile.h"
 
 #include <charconv>
@@ -42,11 +43,7 @@ std::vector<entry> expectedentries(std::string_view bytes, bool& bad) {
     std::vector<entry> entries;
     bad = false;
     while (!bytes.empty()) {
-        const auto end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        const std::string_view line = fuzzsupport::nextline(bytes);
         if (line.empty())
             continue;
         const auto separator = line.find('=');
