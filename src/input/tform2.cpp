@@ -1,5 +1,6 @@
 #include "input/tform2.h"
 
+#include "app/buttonrow.h"
 #include "app/errorbox.h"
 #include "app/qtext.h"
 #include "app/qtkeys.h"
@@ -51,10 +52,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     connect(exitprogrambtn, &QPushButton::clicked, this,
             [this] { guarded([this] { exitprogrambtnClick(); }); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Enterbitbtn);
-    buttons->addWidget(exitprogrambtn);
+    QHBoxLayout* buttons = buttonrow({Enterbitbtn, exitprogrambtn});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(inputedit);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "settings/tform3.h"
 
+#include "app/buttonrow.h"
 #include "app/errorbox.h"
 #include "app/qtext.h"
 #include "settings/texts.h"
@@ -79,10 +80,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     okbitbtn->setDefault(true);
     cancelbitbtn = new QPushButton(this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okbitbtn);
-    buttons->addWidget(cancelbitbtn);
+    QHBoxLayout* buttons = buttonrow({okbitbtn, cancelbitbtn});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(languagergroup);
     layout->addLayout(buttons);

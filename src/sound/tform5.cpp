@@ -1,5 +1,6 @@
 #include "sound/tform5.h"
 
+#include "app/buttonrow.h"
 #include "app/errorbox.h"
 #include "app/qtext.h"
 #include "runtime/services.h"
@@ -50,10 +51,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     okbitbtn->setDefault(true);
     cancelbitbtn = new QPushButton(this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okbitbtn);
-    buttons->addWidget(cancelbitbtn);
+    QHBoxLayout* buttons = buttonrow({okbitbtn, cancelbitbtn});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(voicecheckbox);
     layout->addWidget(zovekasoundschk);

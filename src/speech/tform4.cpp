@@ -1,5 +1,6 @@
 #include "speech/tform4.h"
 
+#include "app/buttonrow.h"
 #include "app/errorbox.h"
 #include "app/qtext.h"
 #include "review/wordreview.h"
@@ -78,10 +79,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     vyberhlasbitbtn->setDefault(true);
     closebitbtn = new QPushButton(this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(vyberhlasbitbtn);
-    buttons->addWidget(closebitbtn);
+    QHBoxLayout* buttons = buttonrow({vyberhlasbitbtn, closebitbtn});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(voicestatic);
     layout->addWidget(voicelist);
