@@ -5,11 +5,11 @@
 // - CPU time per second while the game waits for a key (one click per poll), with the sound
 //   signals on and off.
 // Prints figures; passes or fails nothing.
-#include "app/qteventloop.h"
+#include "qt/qteventloop.h"
 #include "row.h"
 #include "runtime/services.h"
-#include "sound/openaldevice.h"
-#include "sound/openalwaves.h"
+#include "sound/openal/openaldevice.h"
+#include "sound/openal/openalwaves.h"
 
 #include <QApplication>
 #include <algorithm>

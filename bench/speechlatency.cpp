@@ -14,10 +14,10 @@
 #include "input/keyfile.h"
 #include "row.h"
 #include "runtime/host.h"
-#include "sound/openaldevice.h"
+#include "sound/openal/openaldevice.h"
 #include "speech/espeak/espeakengine.h"
 #include "speech/speaking.h"
-#include "speechloop.h"
+#include "support/speechloop.h"
 
 #include <espeak-ng/speak_lib.h>
 

@@ -1,7 +1,7 @@
 // CPU time that the terminal's waits use: a run polling getkey() with nothing typed, and a SOUND
 // waiting 5 s for its timer. Beside them, in the same run, a loop that delivers messages without
 // waiting. Prints figures; passes or fails nothing.
-#include "app/qteventloop.h"
+#include "qt/qteventloop.h"
 #include "row.h"
 #include "runtime/services.h"
 #include "sound/wavelist.h"

@@ -1,9 +1,9 @@
 #include "app/engines.h"
 
-#include "app/qtext.h"
+#include "qt/qtext.h"
 #include "settings/texts.h"
-#include "sound/openaldevice.h"
-#include "sound/openalwaves.h"
+#include "sound/openal/openaldevice.h"
+#include "sound/openal/openalwaves.h"
 #include "speech/espeak/espeakengine.h"
 #include "speech/speaking.h"
 #include "speech/speechd/speechdvoice.h"

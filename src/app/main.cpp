@@ -1,19 +1,19 @@
 // interpret: the talking text terminal.
 #include "app/engines.h"
-#include "app/errorbox.h"
-#include "app/qteventloop.h"
+#include "qt/errorbox.h"
+#include "qt/qteventloop.h"
 #include "app/startuptime.h"
-#include "app/tform1.h"
-#include "input/tform2.h"
-#include "review/tform6.h"
+#include "app/mainwindow.h"
+#include "input/inputdialog.h"
+#include "review/virtualscreen.h"
 #include "runtime/print.h"
 #include "settings/profile.h"
-#include "settings/taboutbox.h"
-#include "settings/tform3.h"
-#include "sound/tform5.h"
+#include "settings/aboutbox.h"
+#include "settings/languagedialog.h"
+#include "sound/sounddialog.h"
 #include "speech/speaking.h"
 #include "speech/speechlog.h"
-#include "speech/tform4.h"
+#include "speech/voicedialog.h"
 
 #include <QLocale>
 #include <csignal>

@@ -7,7 +7,6 @@
 
 namespace zov {
 
-std::array<echokeytype, 256> echotable;
 ansistring keyfilename;
 
 namespace {

@@ -1,22 +1,11 @@
 #pragma once
 // The key file: which text is spoken as the echo of each typed character. Read once at start-up
-// from the current directory; the speaking routines look up echoes in `echotable`.
+// from the current directory; the speaking routines look up echoes in `echotable`
+// (speech/echotable.h).
 #include "runtime/ansi.h"
-
-#include <array>
+#include "speech/echotable.h"
 
 namespace zov {
-
-// One line of the key file: a character code and the text spoken when it is typed (empty: the
-// character is not spoken).
-struct echokeytype {
-    unsigned char key = 0;
-    ansistring echo;
-};
-
-// Filled by loadkeyfile() from entry 0 upward, in the order of the file. Entries no line filled
-// keep key 0 and an empty echo. speakchar takes the first entry whose key is the character.
-extern std::array<echokeytype, 256> echotable;
 
 // The key file to read: the interface language's name followed by ".eky" ("czech.eky").
 extern ansistring keyfilename;

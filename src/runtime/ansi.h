@@ -1,7 +1,7 @@
 #pragma once
 // Texts inside the terminal are single-byte strings in Windows-1250, as the built-in program, the
 // key files and the braille table write them. Conversion for the window system is in
-// settings/cp1250.h.
+// runtime/cp1250.h.
 #include <stdexcept>
 #include <string>
 

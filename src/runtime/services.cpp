@@ -23,13 +23,12 @@ int soundvolume = 0;
 
 namespace {
 
-wavelist* currentwavelist = nullptr;
 std::mt19937_64 generator{0};
 
 wave& findwave(const std::string& name) {
-    if (!currentwavelist)
+    if (!mainwavelist)
         throw error("There is no sound device, so the wave '" + name + "' cannot be played");
-    return currentwavelist->find(name);
+    return mainwavelist->find(name);
 }
 
 // Whole part of a double, held inside what an int can take.
@@ -126,8 +125,6 @@ double nextrandom() {
 
 } // namespace
 
-wavelist* mainwavelist() { return currentwavelist; }
-void setmainwavelist(wavelist* list) { currentwavelist = list; }
 
 ansistring getkey() {
     loop().delivermessages();

@@ -1,6 +1,6 @@
 #include "settings/texts.h"
 
-#include "settings/cp1250.h"
+#include "runtime/cp1250.h"
 #include "settings/profile.h"
 
 #include <array>

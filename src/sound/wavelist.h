@@ -32,9 +32,9 @@ class wavelist {
     virtual wave& find(const std::string& name) = 0;
 };
 
-// The wave list of the main window, or nullptr while there is none (no sound device). Playing
-// without one raises an error.
-wavelist* mainwavelist();
+// The wave list of the main window, or nullptr while there is none (no sound device). The
+// runtime's tones, beeps and clicks play from it; playing without one raises an error.
+extern wavelist* mainwavelist;
 void setmainwavelist(wavelist* list);
 
 } // namespace zov

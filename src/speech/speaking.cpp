@@ -1,6 +1,6 @@
 #include "speech/speaking.h"
 
-#include "input/keyfile.h"
+#include "speech/echotable.h"
 #include "runtime/host.h"
 #include "runtime/services.h"
 #include "speech/minicz.h"

@@ -1,6 +1,6 @@
 #include "speech/speechlog.h"
 
-#include "settings/cp1250.h"
+#include "runtime/cp1250.h"
 #include "speech/speaking.h"
 
 #include <cerrno>

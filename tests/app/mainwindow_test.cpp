@@ -1,5 +1,5 @@
-#include "app/qtext.h"
-#include "app/tform1.h"
+#include "qt/qtext.h"
+#include "app/mainwindow.h"
 #include "input/mainkeys.h"
 #include "runtime/memory.h"
 #include "runtime/print.h"

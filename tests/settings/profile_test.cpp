@@ -1,6 +1,6 @@
 #include "settings/profile.h"
 
-#include "settingsfolder.h"
+#include "support/settingsfolder.h"
 
 #include <gtest/gtest.h>
 

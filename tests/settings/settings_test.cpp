@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "runtime/services.h"
-#include "settingsfolder.h"
+#include "support/settingsfolder.h"
 #include "speech/speaking.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "settings/texts.h"
 
-#include "settings/cp1250.h"
-#include "settingsfolder.h"
+#include "runtime/cp1250.h"
+#include "support/settingsfolder.h"
 
 #include <gtest/gtest.h>
 

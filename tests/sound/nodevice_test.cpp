@@ -1,8 +1,8 @@
 // A machine without a sound card: opening the device fails with a message, and nothing crashes.
 #include "runtime/services.h"
 #include "sound/defaultbank.h"
-#include "sound/openaldevice.h"
-#include "sound/openalwaves.h"
+#include "sound/openal/openaldevice.h"
+#include "sound/openal/openalwaves.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>

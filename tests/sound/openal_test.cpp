@@ -2,8 +2,8 @@
 // checked by what a listener would hear in the rendered mix.
 #include "runtime/services.h"
 #include "sound/defaultbank.h"
-#include "sound/openaldevice.h"
-#include "sound/openalwaves.h"
+#include "sound/openal/openaldevice.h"
+#include "sound/openal/openalwaves.h"
 #include "sound/signal.h"
 #include "support/fakes.h"
 

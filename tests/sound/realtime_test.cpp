@@ -4,8 +4,8 @@
 #include "runtime/host.h"
 #include "runtime/services.h"
 #include "sound/defaultbank.h"
-#include "sound/openaldevice.h"
-#include "sound/openalwaves.h"
+#include "sound/openal/openaldevice.h"
+#include "sound/openal/openalwaves.h"
 
 #include <gtest/gtest.h>
 

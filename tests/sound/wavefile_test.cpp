@@ -1,6 +1,6 @@
 // OpenAL's wave output, which records the real-time mix to a file: its silences are part of the
 // recording, so the device must keep mixing while nothing plays.
-#include "sound/openaldevice.h"
+#include "sound/openal/openaldevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "speech/espeak/espeakengine.h"
 
-#include "fakestream.h"
-#include "speechloop.h"
+#include "support/fakestream.h"
+#include "support/speechloop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "speech/speaking.h"
 #include "speech/speechd/speechdvoice.h"
 
-#include "speechloop.h"
+#include "support/speechloop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "speech/espeak/espeakengine.h"
 
 #include "runtime/host.h"
-#include "settings/cp1250.h"
+#include "runtime/cp1250.h"
 
 #include <espeak-ng/speak_lib.h>
 

@@ -1,7 +1,7 @@
 #include "speech/speechd/speechdvoice.h"
 
 #include "runtime/host.h"
-#include "settings/cp1250.h"
+#include "runtime/cp1250.h"
 
 #include <libspeechd.h>
 

@@ -2,7 +2,7 @@
 // The virtual screen window: a copy of the 24-line screen in a read-only memo, reviewed with the
 // caret keys by line, character and word, with speech and an edge click; F2 tells the caret's
 // line and column, Esc returns to the program.
-#include "app/qtext.h"
+#include "qt/qtext.h"
 #include "runtime/ansi.h"
 
 #include <QDialog>

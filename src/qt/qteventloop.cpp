@@ -1,4 +1,4 @@
-#include "app/qteventloop.h"
+#include "qt/qteventloop.h"
 
 #include "runtime/services.h"
 

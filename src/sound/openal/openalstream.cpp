@@ -1,4 +1,4 @@
-#include "sound/openalcore.h"
+#include "sound/openal/openalcore.h"
 #include "sound/pcmstream.h"
 
 #include <algorithm>

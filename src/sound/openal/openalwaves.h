@@ -1,7 +1,7 @@
 #pragma once
 // The wave list over OpenAL Soft: the bank's waves, found by name, each playing on as many
 // sources ("copies") as overlapping plays need.
-#include "sound/openaldevice.h"
+#include "sound/openal/openaldevice.h"
 #include "sound/soundbank.h"
 #include "sound/wavelist.h"
 

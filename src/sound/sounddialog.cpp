@@ -1,8 +1,8 @@
-#include "sound/tform5.h"
+#include "sound/sounddialog.h"
 
-#include "app/buttonrow.h"
-#include "app/errorbox.h"
-#include "app/qtext.h"
+#include "qt/buttonrow.h"
+#include "qt/errorbox.h"
+#include "qt/qtext.h"
 #include "runtime/services.h"
 #include "settings/settings.h"
 #include "settings/texts.h"

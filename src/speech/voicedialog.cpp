@@ -1,8 +1,8 @@
-#include "speech/tform4.h"
+#include "speech/voicedialog.h"
 
-#include "app/buttonrow.h"
-#include "app/errorbox.h"
-#include "app/qtext.h"
+#include "qt/buttonrow.h"
+#include "qt/errorbox.h"
+#include "qt/qtext.h"
 #include "review/wordreview.h"
 #include "runtime/services.h"
 #include "settings/profile.h"

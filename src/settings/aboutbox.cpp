@@ -1,6 +1,6 @@
-#include "settings/taboutbox.h"
+#include "settings/aboutbox.h"
 
-#include "app/qtext.h"
+#include "qt/qtext.h"
 #include "settings/texts.h"
 
 #include <QApplication>

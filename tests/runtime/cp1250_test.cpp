@@ -1,4 +1,4 @@
-#include "settings/cp1250.h"
+#include "runtime/cp1250.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // One timeline of what the windows said and sounded, in order, from the speech log, on Qt's real
 // event loop (modal windows need it) with a recording wave list.
-#include "app/qteventloop.h"
+#include "qt/qteventloop.h"
 #include "support/fakes.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
 #define AL_ALEXT_PROTOTYPES
-#include "sound/openaldevice.h"
+#include "sound/openal/openaldevice.h"
 
 #include "runtime/ansi.h"
 #include "runtime/host.h"
-#include "sound/openalcore.h"
+#include "sound/openal/openalcore.h"
 
 #include <AL/alext.h>
 

@@ -1,8 +1,8 @@
-#include "settings/tform3.h"
+#include "settings/languagedialog.h"
 
-#include "app/buttonrow.h"
-#include "app/errorbox.h"
-#include "app/qtext.h"
+#include "qt/buttonrow.h"
+#include "qt/errorbox.h"
+#include "qt/qtext.h"
 #include "settings/texts.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/qtkeys.h"
+#include "qt/qtkeys.h"
 
 #include "input/mainkeys.h"
 

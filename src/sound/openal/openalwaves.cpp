@@ -1,7 +1,7 @@
-#include "sound/openalwaves.h"
+#include "sound/openal/openalwaves.h"
 
 #include "runtime/ansi.h"
-#include "sound/openalcore.h"
+#include "sound/openal/openalcore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/buttonrow.h"
+#include "qt/buttonrow.h"
 
 namespace zov {
 

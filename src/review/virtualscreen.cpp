@@ -1,8 +1,8 @@
-#include "review/tform6.h"
+#include "review/virtualscreen.h"
 
-#include "app/errorbox.h"
-#include "app/qtext.h"
-#include "app/qtkeys.h"
+#include "qt/errorbox.h"
+#include "qt/qtext.h"
+#include "qt/qtkeys.h"
 #include "input/keystate.h"
 #include "input/mainkeys.h"
 #include "review/wordreview.h"

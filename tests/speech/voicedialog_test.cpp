@@ -4,11 +4,11 @@
 #include "review/wordreview.h"
 #include "runtime/services.h"
 #include "settings/profile.h"
-#include "settings/settingsfolder.h"
+#include "support/settingsfolder.h"
 #include "settings/texts.h"
 #include "speech/recordingengine.h"
 #include "speech/speaking.h"
-#include "speech/tform4.h"
+#include "speech/voicedialog.h"
 #include "support/fakes.h"
 #include "support/modalscript.h"
 
@@ -32,7 +32,7 @@ const QString maincaption = "interpret - Zivori Rarer Ovuzezezozi";
 
 void application() {
     static int argc = 1;
-    static char name[] = "tform4_test";
+    static char name[] = "voicedialog_test";
     static char* argv[] = {name, nullptr};
     static auto* app = new QApplication(argc, argv); // outlives every widget of every test
     (void)app;

@@ -1,6 +1,6 @@
-#include "app/qtext.h"
+#include "qt/qtext.h"
 
-#include "settings/cp1250.h"
+#include "runtime/cp1250.h"
 
 #include <QList>
 

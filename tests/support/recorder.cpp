@@ -1,8 +1,8 @@
-#include "recorder.h"
+#include "support/recorder.h"
 
-#include "app/errorbox.h"
+#include "qt/errorbox.h"
 #include "input/keyfile.h"
-#include "settings/cp1250.h"
+#include "runtime/cp1250.h"
 #include "settings/texts.h"
 #include "speech/speaking.h"
 

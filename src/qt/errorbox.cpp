@@ -1,4 +1,4 @@
-#include "app/errorbox.h"
+#include "qt/errorbox.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -1,0 +1,7 @@
+#include "speech/echotable.h"
+
+namespace zov {
+
+std::array<echokeytype, 256> echotable;
+
+} // namespace zov
