@@ -44,7 +44,7 @@ void opensounddevice() {
     soundwaves = std::make_unique<openalwavelist>(*sounddevice);
     if (!std::filesystem::exists("sounds.dat")) {
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
-                              qtext(text(42) + " sounds.dat"));
+                              qtext(text(textid::filenotfound) + " sounds.dat"));
         std::_Exit(1);
     }
     loadsoundbank(*soundwaves, "sounds.dat");

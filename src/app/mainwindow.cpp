@@ -1,14 +1,14 @@
 #include "app/mainwindow.h"
 
-#include "qt/errorbox.h"
-#include "qt/qtext.h"
-#include "qt/qtkeys.h"
 #include "input/brailletable.h"
 #include "input/chords.h"
 #include "input/keyfile.h"
 #include "input/keystate.h"
 #include "input/mainkeys.h"
 #include "program/zovprog.h"
+#include "qt/errorbox.h"
+#include "qt/qtext.h"
+#include "qt/qtkeys.h"
 #include "review/virtualscreen.h"
 #include "runtime/memory.h"
 #include "runtime/print.h"
@@ -21,11 +21,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTextBlock>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +36,8 @@ std::ifstream datafile;
 
 QString windowtitlefor(const QString& executablepath) {
     const QString name = QFileInfo(executablepath).fileName();
-    return name.section(QLatin1Char('.'), 0, 0) + QStringLiteral(" - ") + qtext(text(1));
+    return name.section(QLatin1Char('.'), 0, 0) + QStringLiteral(" - ") +
+           qtext(text(textid::programtitle));
 }
 
 TForm1::TForm1(const QString& executablepath)
@@ -69,8 +70,10 @@ TForm1::TForm1(const QString& executablepath)
     helpmenu = menuBar()->addMenu(QString());
     aboutsubmenu = helpmenu->addAction(QString());
 
-    connect(Startsubmenu, &QAction::triggered, this, [this] { guarded([this] { StartsubmenuClick(); }); });
-    connect(exitsubmenu, &QAction::triggered, this, [this] { guarded([this] { exitsubmenuClick(); }); });
+    connect(Startsubmenu, &QAction::triggered, this,
+            [this] { guarded([this] { StartsubmenuClick(); }); });
+    connect(exitsubmenu, &QAction::triggered, this,
+            [this] { guarded([this] { exitsubmenuClick(); }); });
     connect(braillekeyboarditem, &QAction::triggered, this,
             [this] { guarded([this] { braillekeyboarditemClick(); }); });
 
@@ -88,19 +91,21 @@ TForm1::TForm1(const QString& executablepath)
 void TForm1::FormCreate() {
     loadlanguage();
     setWindowTitle(windowtitlefor(executablepath_));
-    const auto caption = [](int n, const char* suffix = "") { return qtext(text(n) + suffix); };
-    Programmenu->setTitle(caption(2));
-    Startsubmenu->setText(caption(3));
-    exitsubmenu->setText(caption(33));
-    settingsmenu->setTitle(caption(4));
-    Voicesubmenu->setText(caption(38, "..."));
-    usesapi5submenu->setText(caption(27));
-    environmentsubmenu->setText(caption(5, "..."));
-    soundssubmenu->setText(caption(20, "..."));
-    braillekeyboarditem->setText(caption(46));
-    helpmenu->setTitle(caption(34));
-    aboutsubmenu->setText(caption(35));
-    printmemo->setAccessibleName(caption(26));
+    const auto caption = [](textid id, const char* suffix = "") {
+        return qtext(text(id) + suffix);
+    };
+    Programmenu->setTitle(caption(textid::programmenu));
+    Startsubmenu->setText(caption(textid::startitem));
+    exitsubmenu->setText(caption(textid::exititem));
+    settingsmenu->setTitle(caption(textid::settingsmenu));
+    Voicesubmenu->setText(caption(textid::voiceitem, "..."));
+    usesapi5submenu->setText(caption(textid::usesapi5item));
+    environmentsubmenu->setText(caption(textid::environmentitem, "..."));
+    soundssubmenu->setText(caption(textid::soundsitem, "..."));
+    braillekeyboarditem->setText(caption(textid::braillekeyboarditem));
+    helpmenu->setTitle(caption(textid::helpmenu));
+    aboutsubmenu->setText(caption(textid::aboutitem));
+    printmemo->setAccessibleName(caption(textid::screenname));
 
     blankscreen();
 
@@ -140,7 +145,7 @@ void TForm1::FormCreate() {
         QMessageBox::warning(this, QApplication::applicationName(),
                              QString::fromStdString(brailletablewarning));
     brlprefix.clear();
-    keyfilename = text(24) + ".eky";
+    keyfilename = text(textid::keyfilename) + ".eky";
     loadkeyfile();
 }
 
@@ -166,7 +171,7 @@ void TForm1::StartsubmenuClick() {
         programstarted = true;
         resetscreen();
         builtinprogram();
-        printstring(text(25), 0);
+        printstring(text(textid::ready), 0);
     } catch (...) {
         datafile.close();
         datafile.clear();
@@ -194,8 +199,8 @@ void TForm1::braillekeyboarditemClick() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == printmemo && (event->type() == QEvent::KeyPress ||
-                                 event->type() == QEvent::KeyRelease)) {
+    if (watched == printmemo &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         guarded([&] {
             keyevent(static_cast<const QKeyEvent&>(*event), event->type() == QEvent::KeyPress);
         });
@@ -237,7 +242,9 @@ void TForm1::endprocess() {
     std::_Exit(0);
 }
 
-void TForm1::FormClose() { guarded([] { saveramimage(); }); }
+void TForm1::FormClose() {
+    guarded([] { saveramimage(); });
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     FormClose();

@@ -1,12 +1,12 @@
 #include "input/inputdialog.h"
 
+#include "input/chords.h"
+#include "input/keystate.h"
+#include "input/mainkeys.h"
 #include "qt/buttonrow.h"
 #include "qt/errorbox.h"
 #include "qt/qtext.h"
 #include "qt/qtkeys.h"
-#include "input/chords.h"
-#include "input/keystate.h"
-#include "input/mainkeys.h"
 #include "review/virtualscreen.h"
 #include "review/wordreview.h"
 #include "runtime/memory.h"
@@ -76,9 +76,9 @@ TForm2* TForm2::instance() {
 }
 
 void TForm2::FormCreate() {
-    setWindowTitle(qtext(text(23)));
-    Enterbitbtn->setText(qtext(text(7)));
-    exitprogrambtn->setText(qtext(text(45)));
+    setWindowTitle(qtext(text(textid::enterdatatitle)));
+    Enterbitbtn->setText(qtext(text(textid::okbutton)));
+    exitprogrambtn->setText(qtext(text(textid::exitprogrambutton)));
     inputedit->setAccessibleName(windowTitle());
     Enterbitbtn->setAccessibleName(accessiblecaption(Enterbitbtn->text()));
     exitprogrambtn->setAccessibleName(accessiblecaption(exitprogrambtn->text()));
@@ -127,7 +127,7 @@ void TForm2::inputeditEnter() {
     }
     stopspeech();
     const ansistring text = edittext();
-    speaktext(text.empty() ? zov::text(29) : text);
+    speaktext(text.empty() ? zov::text(zov::textid::emptyline) : text);
 }
 
 void TForm2::EnterbitbtnEnter() {
@@ -166,7 +166,7 @@ void TForm2::inputeditKeyDown(int key, unsigned shift) {
             beep();
     } else if (key == vk::up && (shift & altheld)) {
         const ansistring text = edittext();
-        speaktext(text.empty() ? zov::text(29) : text);
+        speaktext(text.empty() ? zov::text(zov::textid::emptyline) : text);
     } else if (!braillekeys) {
         speakchar(keychar(key));
     }

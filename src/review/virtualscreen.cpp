@@ -1,10 +1,10 @@
 #include "review/virtualscreen.h"
 
+#include "input/keystate.h"
+#include "input/mainkeys.h"
 #include "qt/errorbox.h"
 #include "qt/qtext.h"
 #include "qt/qtkeys.h"
-#include "input/keystate.h"
-#include "input/mainkeys.h"
 #include "review/wordreview.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
@@ -79,9 +79,9 @@ TForm6* TForm6::instance() {
 }
 
 void TForm6::FormCreate() {
-    setWindowTitle(qtext(text(26)));
-    virtualscrmemo->setAccessibleName(qtext(text(26)));
-    closebitbtn->setText(qtext(text(17)));
+    setWindowTitle(qtext(text(textid::screenname)));
+    virtualscrmemo->setAccessibleName(qtext(text(textid::screenname)));
+    closebitbtn->setText(qtext(text(textid::closebutton)));
     closebitbtn->setAccessibleName(accessiblecaption(closebitbtn->text()));
 }
 
@@ -108,8 +108,8 @@ void TForm6::virtualscrmemoKeyDown(int key, unsigned) {
         stopspeech();
     if (key == f2key && speechready) {
         const std::size_t caret = caretposition();
-        speaktext(text(31) + " " + std::to_string(lineof(text_, caret) + 1) + ", " + text(32) +
-                  " " + std::to_string(columnof(text_, caret)));
+        speaktext(text(textid::linelabel) + " " + std::to_string(lineof(text_, caret) + 1) + ", " +
+                  text(textid::columnlabel) + " " + std::to_string(columnof(text_, caret)));
     }
     if (key == vk::escape)
         reject();
@@ -144,7 +144,7 @@ void TForm6::virtualscrmemoKeyUp(int key, unsigned shift) {
 
 void TForm6::sayline() {
     const ansistring line = linetext(text_, lineof(text_, caretposition()));
-    speaktext(line.empty() ? text(29) : line);
+    speaktext(line.empty() ? text(textid::emptyline) : line);
 }
 
 bool TForm6::eventFilter(QObject* watched, QEvent* event) {
@@ -178,12 +178,12 @@ void showvirtualscreen() {
     form->virtualscrmemo->setFocus();
     form->settext(screentext("\r\n"));
     reviewchord();
-    speaknowait(text(26));
+    speaknowait(text(textid::screenname));
     const int result = form->exec();
     if (result != QDialog::Rejected)
         return;
     reviewchord();
-    speaktext(text(30));
+    speaktext(text(textid::endofscreen));
 }
 
 } // namespace zov

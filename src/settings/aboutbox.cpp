@@ -64,10 +64,10 @@ TAboutbox::TAboutbox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutbox::FormCreate() {
-    setWindowTitle(qtext(text(36)));
-    setcaption(ProductName, qtext(text(1)));
-    setcaption(Version, qtext(text(37) + " " + programversion));
-    OKButton->setText(qtext(text(7)));
+    setWindowTitle(qtext(text(textid::abouttitle)));
+    setcaption(ProductName, qtext(text(textid::programtitle)));
+    setcaption(Version, qtext(text(textid::versionlabel) + " " + programversion));
+    OKButton->setText(qtext(text(textid::okbutton)));
     OKButton->setAccessibleName(accessiblecaption(OKButton->text()));
 }
 

@@ -110,12 +110,12 @@ void TForm3::languagergroupClick() {
 }
 
 void TForm3::setcaptions() {
-    setWindowTitle(qtext(text(10)));
-    languagergroup->setTitle(qtext(text(9)));
+    setWindowTitle(qtext(text(textid::environmenttitle)));
+    languagergroup->setTitle(qtext(text(textid::languagelabel)));
     languagergroup->setAccessibleName(accessiblecaption(languagergroup->title()));
-    okbitbtn->setText(qtext(text(7)));
+    okbitbtn->setText(qtext(text(textid::okbutton)));
     okbitbtn->setAccessibleName(accessiblecaption(okbitbtn->text()));
-    cancelbitbtn->setText(qtext(text(8)));
+    cancelbitbtn->setText(qtext(text(textid::cancelbutton)));
     cancelbitbtn->setAccessibleName(accessiblecaption(cancelbitbtn->text()));
 }
 
@@ -132,8 +132,8 @@ void TForm3::environmentsubmenuClick() {
     }
     savelanguage();
     if (languagergroup->itemindex() != openingindex) {
-        QMessageBox message(QMessageBox::NoIcon, QApplication::applicationName(), qtext(text(6)),
-                            QMessageBox::Ok, parentWidget());
+        QMessageBox message(QMessageBox::NoIcon, QApplication::applicationName(),
+                            qtext(text(textid::restartnotice)), QMessageBox::Ok, parentWidget());
         message.exec();
     }
 }

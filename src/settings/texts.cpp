@@ -77,6 +77,14 @@ constexpr std::array<textrow, textcount> textrows = {{
     {"&Braillská klávesnice", "&Braille keyboard", "&Braillská klávesnica"}, // 46
 }};
 
+constexpr bool everyrowfilled() {
+    for (const textrow& row : textrows)
+        if (row.czech == nullptr || row.english == nullptr || row.slovak == nullptr)
+            return false;
+    return true;
+}
+static_assert(everyrowfilled(), "every text id needs its row in all three languages");
+
 // A resource is at most this long, as its load buffer holds 256 characters with the terminator.
 constexpr std::size_t maxresourcelength = 255;
 
@@ -113,8 +121,8 @@ std::vector<languageentry> TResourceLocalizer::GetLanguages() {
     return languages;
 }
 
-ansistring text(int n) {
-    return TResourceLocalizer::GetString(languagebase, n);
+ansistring text(textid id) {
+    return TResourceLocalizer::GetString(languagebase, static_cast<int>(id));
 }
 
 void loadlanguage() {

@@ -3,12 +3,13 @@
 // Slovak. Text n (0 to textcount - 1) of a language is the string resource with the id of the
 // language's base plus n: 1000 Czech, 2000 English, 3000 Slovak. Text 0 is the language's own name.
 #include "runtime/ansi.h"
+#include "settings/textids.h"
 
 #include <vector>
 
 namespace zov {
 
-constexpr int textcount = 47;
+constexpr int textcount = static_cast<int>(textid::count);
 
 // The base of the interface language; loadlanguage sets it from the settings file. Nothing checks
 // it: a base without texts makes every text empty.
@@ -28,8 +29,8 @@ class TResourceLocalizer {
     static std::vector<languageentry> GetLanguages();
 };
 
-// Text n of the interface language: GetString(languagebase, n).
-ansistring text(int n);
+// A text of the interface language: GetString(languagebase, its number).
+ansistring text(textid id);
 
 // languagebase from key "language" of section "environment" of the settings file (default 1000).
 void loadlanguage();

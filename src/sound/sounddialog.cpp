@@ -21,8 +21,8 @@ namespace {
 constexpr int lowestposition = 0;
 constexpr int highestposition = 100;
 
-void setcaption(QAbstractButton* control, int n) {
-    control->setText(qtext(text(n)));
+void setcaption(QAbstractButton* control, textid id) {
+    control->setText(qtext(text(id)));
     control->setAccessibleName(accessiblecaption(control->text()));
 }
 
@@ -69,15 +69,15 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm5::FormCreate() {
-    setWindowTitle(qtext(text(21)));
-    setcaption(voicecheckbox, 22);
-    setcaption(zovekasoundschk, 39);
-    sndvolstatic->setText(qtext(text(28)));
+    setWindowTitle(qtext(text(textid::soundstitle)));
+    setcaption(voicecheckbox, textid::usevoicecheck);
+    setcaption(zovekasoundschk, textid::zovekasoundscheck);
+    sndvolstatic->setText(qtext(text(textid::soundvolumelabel)));
     sndvolstatic->setAccessibleName(accessiblecaption(sndvolstatic->text()));
     // The bar has no caption of its own: a screen reader names it by its label.
     sndvoltrackbar->setAccessibleName(sndvolstatic->accessibleName());
-    setcaption(okbitbtn, 7);
-    setcaption(cancelbitbtn, 8);
+    setcaption(okbitbtn, textid::okbutton);
+    setcaption(cancelbitbtn, textid::cancelbutton);
 }
 
 void TForm5::zovekasoundschkClick() {
@@ -111,7 +111,7 @@ void TForm5::soundssubmenuClick(QAction* Voicesubmenu) {
         } else {
             voicecheckbox->setChecked(false);
             QMessageBox message(QMessageBox::NoIcon, QApplication::applicationName(),
-                                qtext(text(40)), QMessageBox::Ok, parentWidget());
+                                qtext(text(textid::novoices)), QMessageBox::Ok, parentWidget());
             message.exec();
         }
     }

@@ -124,9 +124,9 @@ void TForm4::FormCreate() {
     voice5 = sapi5voice();
     createnotifysink();
 
-    setWindowTitle(qtext(text(11)));
-    const auto caption = [](QWidget* control, QLabel* label, QAbstractButton* button, int n) {
-        const QString shown = qtext(text(n));
+    setWindowTitle(qtext(text(textid::voicetitle)));
+    const auto caption = [](QWidget* control, QLabel* label, QAbstractButton* button, textid id) {
+        const QString shown = qtext(text(id));
         if (label != nullptr)
             label->setText(shown);
         if (button != nullptr)
@@ -134,12 +134,12 @@ void TForm4::FormCreate() {
         QString name = shown;
         control->setAccessibleName(name.remove(QLatin1Char('&')));
     };
-    caption(voicestatic, voicestatic, nullptr, 12);
-    caption(pitchstatic, pitchstatic, nullptr, 13);
-    caption(speedstatic, speedstatic, nullptr, 14);
-    caption(volumestatic, volumestatic, nullptr, 15);
-    caption(vyberhlasbitbtn, nullptr, vyberhlasbitbtn, 16);
-    caption(closebitbtn, nullptr, closebitbtn, 17);
+    caption(voicestatic, voicestatic, nullptr, textid::voiceslabel);
+    caption(pitchstatic, pitchstatic, nullptr, textid::pitchlabel);
+    caption(speedstatic, speedstatic, nullptr, textid::speedlabel);
+    caption(volumestatic, volumestatic, nullptr, textid::volumelabel);
+    caption(vyberhlasbitbtn, nullptr, vyberhlasbitbtn, textid::choosevoicebutton);
+    caption(closebitbtn, nullptr, closebitbtn, textid::closebutton);
     // A list and a bar have no caption of their own: a screen reader names them by their labels.
     voicelist->setAccessibleName(voicestatic->accessibleName());
     pitchtb->setAccessibleName(pitchstatic->accessibleName());
@@ -229,7 +229,7 @@ void TForm4::loadvoicesettings() {
         }
     }
     if (found < 0) {
-        message(text(43) + " " + person);
+        message(text(textid::unknownvoice) + " " + person);
         if (endapplication)
             endapplication();
         return;
@@ -300,7 +300,7 @@ QString TForm4::closingcaption() const {
 
 void TForm4::VoicesubmenuClick() {
     if (!voiceallowed) {
-        message(text(18));
+        message(text(textid::voiceturnedoff));
         return;
     }
     if (!speechready) {
@@ -312,7 +312,7 @@ void TForm4::VoicesubmenuClick() {
     if (exec() == QDialog::Accepted) {
         savevoicesettings();
         loadvoicesettings();
-        speaktext(text(19));
+        speaktext(text(textid::voiceselected));
     } else {
         speaktext(ansitext(closingcaption()));
     }
@@ -340,12 +340,12 @@ void TForm4::enablevoice(QCheckBox* voicecheckbox) {
     }
     if (voicecheckbox != nullptr)
         voicecheckbox->setChecked(false);
-    message(text(40));
+    message(text(textid::novoices));
 }
 
 void TForm4::FormActivate() {
-    speaktext(text(11));
-    speaktext(text(12) + " " + itemname(voicelist->currentItem()));
+    speaktext(text(textid::voicetitle));
+    speaktext(text(textid::voiceslabel) + " " + itemname(voicelist->currentItem()));
     voicedialogshown = true;
 }
 

@@ -98,7 +98,7 @@ TEST_F(languagedialog, cancelwritesnothingandputsthelanguageback) {
     const auto unexpected = open({[&](QWidget*) {
         QTest::keyClick(entry(1), Qt::Key_Up);
         EXPECT_EQ(zov::languagebase, 1000);
-        EXPECT_EQ(utf8(zov::qtext(zov::text(8))), "Zrušit");
+        EXPECT_EQ(utf8(zov::qtext(zov::text(zov::textid::cancelbutton))), "Zrušit");
         form.cancelbitbtn->click();
     }});
     EXPECT_TRUE(unexpected.empty());

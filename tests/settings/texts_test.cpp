@@ -138,7 +138,7 @@ TEST_F(language, isreadfromthesettingsfile) {
         zov::languagebase = 0;
         zov::loadlanguage();
         EXPECT_EQ(zov::languagebase, c.expected) << (c.file ? c.file : "no file");
-        EXPECT_EQ(zov::text(1), c.title) << c.expected;
+        EXPECT_EQ(zov::text(zov::textid::programtitle), c.title) << c.expected;
     }
     // With a base that has no texts the list of languages is still whole.
     EXPECT_EQ(zov::TResourceLocalizer::GetLanguages().size(), 3u);

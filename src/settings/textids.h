@@ -1,0 +1,59 @@
+#pragma once
+// The names of the interface texts: text(textid::ready) is text 25 of the interface language. The
+// numbers are those of the string resources (texts.cpp holds the table in this order), so a name
+// keeps its number for good; new texts are added at the end.
+namespace zov {
+
+enum class textid : int {
+    languagename = 0,    // the language's own name, as the language dialog lists it
+    programtitle,        // the program's name, in the title and the about box
+    programmenu,         // menu Program
+    startitem,           // Program > Start
+    settingsmenu,        // menu Settings
+    environmentitem,     // Settings > Environment
+    restartnotice,       // a changed language shows after a restart
+    okbutton,            // OK
+    cancelbutton,        // Cancel
+    languagelabel,       // the language dialog's group
+    environmenttitle,    // the language dialog's title
+    voicetitle,          // the voice dialog's title, said when it opens
+    voiceslabel,         // the voice list's label
+    pitchlabel,          // the pitch bar's label
+    speedlabel,          // the speed bar's label
+    volumelabel,         // the volume bar's label
+    choosevoicebutton,   // the voice dialog's button that chooses the voice
+    closebutton,         // Close
+    voiceturnedoff,      // the voice dialog refused while speech is not allowed
+    voiceselected,       // said when a voice has been chosen
+    soundsitem,          // Settings > Sounds
+    soundstitle,         // the sound dialog's title
+    usevoicecheck,       // the sound dialog's box that allows speech
+    enterdatatitle,      // the input dialog's title
+    keyfilename,         // the key file's name without ".eky"
+    ready,               // printed and said when a run has ended
+    screenname,          // the screen's accessible name, said when the review window opens
+    usesapi5item,        // Settings > Use SAPI5 voice
+    soundvolumelabel,    // the sound dialog's volume bar
+    emptyline,           // said for an empty line or edit text
+    endofscreen,         // said when the review window closes
+    linelabel,           // "line" of the review window's position
+    columnlabel,         // "column" of the review window's position
+    exititem,            // Program > Exit
+    helpmenu,            // menu Help
+    aboutitem,           // Help > About
+    abouttitle,          // the about box's title
+    versionlabel,        // "version" in the about box
+    voiceitem,           // Settings > Voice
+    zovekasoundscheck,   // the sound dialog's box that allows sound signals
+    novoices,            // speech cannot be allowed without a voice
+    screenfull,          // the screen is full
+    filenotfound,        // a data file is missing
+    unknownvoice,        // the voice named in the settings file is not installed
+    pleaseretype,        // the input dialog's title when asking again
+    exitprogrambutton,   // the input dialog's button that ends the program
+    braillekeyboarditem, // Settings > Braille keyboard
+    // New texts go above this line.
+    count
+};
+
+} // namespace zov
