@@ -1,6 +1,7 @@
 #include "app/engines.h"
 
 #include "qt/qtext.h"
+#include "runtime/host.h"
 #include "settings/texts.h"
 #include "sound/openal/openaldevice.h"
 #include "sound/openal/openalwaves.h"

@@ -10,6 +10,7 @@
 #include "qt/qtext.h"
 #include "qt/qtkeys.h"
 #include "review/virtualscreen.h"
+#include "runtime/host.h"
 #include "runtime/memory.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"

@@ -14,10 +14,15 @@ qteventloop::qteventloop(Qt::TimerType soundtimertype) {
         timer->setTimerType(Qt::PreciseTimer);
     }
     soundtimer_.setTimerType(soundtimertype);
-    connect(&soundtimer_, &QTimer::timeout, this, [] { TimerTimer(); });
+    connect(&soundtimer_, &QTimer::timeout, this, [this] {
+        if (timerhandler_)
+            timerhandler_();
+    });
 }
 
-void qteventloop::delivermessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void qteventloop::delivermessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void qteventloop::waitmessages(int timeoutms) {
     if (timeoutms >= 0)
@@ -31,9 +36,14 @@ void qteventloop::sleepms(int durationms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
 }
 
-void qteventloop::starttimer(int intervalms) { soundtimer_.start(intervalms); }
+void qteventloop::starttimer(int intervalms, std::function<void()> handler) {
+    timerhandler_ = std::move(handler);
+    soundtimer_.start(intervalms);
+}
 
-void qteventloop::stoptimer() { soundtimer_.stop(); }
+void qteventloop::stoptimer() {
+    soundtimer_.stop();
+}
 
 void qteventloop::post(std::function<void()> call) {
     QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);

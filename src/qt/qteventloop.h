@@ -15,13 +15,14 @@ class qteventloop final : public QObject, public eventloop {
     void delivermessages() override;
     void waitmessages(int timeoutms) override;
     void sleepms(int durationms) override;
-    void starttimer(int intervalms) override;
+    void starttimer(int intervalms, std::function<void()> handler) override;
     void stoptimer() override;
     void post(std::function<void()> call) override;
 
   private:
     QTimer waketimer_;  // ends a bounded wait
     QTimer soundtimer_; // the main window's Timer: ends a SOUND
+    std::function<void()> timerhandler_;
 };
 
 } // namespace zov

@@ -1,11 +1,9 @@
 #include "runtime/host.h"
 
-#include "runtime/services.h"
-
 #include <chrono>
 #include <mutex>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace zov {
 namespace {
@@ -30,7 +28,7 @@ class plainloop final : public eventloop {
             std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
     }
     // Without a window there is no one to end a SOUND early: the timer fires at once.
-    void starttimer(int) override { TimerTimer(); }
+    void starttimer(int, std::function<void()> handler) override { handler(); }
     void stoptimer() override {}
     void post(std::function<void()> call) override {
         std::lock_guard lock(mutex_);
@@ -54,20 +52,40 @@ class systemclock final : public clocksource {
         return static_cast<std::uint64_t>(
             std::chrono::high_resolution_clock::now().time_since_epoch().count());
     }
+    long long steadyms() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 plainloop defaultloop;
 systemclock defaultclock;
 eventloop* currentloop = &defaultloop;
 clocksource* currentclock = &defaultclock;
+eventlogger currentlog;
 
 } // namespace
 
-eventloop& loop() { return *currentloop; }
-clocksource& clock() { return *currentclock; }
-void setloop(eventloop* replacement) { currentloop = replacement ? replacement : &defaultloop; }
+eventloop& loop() {
+    return *currentloop;
+}
+clocksource& clock() {
+    return *currentclock;
+}
+void setloop(eventloop* replacement) {
+    currentloop = replacement ? replacement : &defaultloop;
+}
 void setclock(clocksource* replacement) {
     currentclock = replacement ? replacement : &defaultclock;
+}
+
+void seteventlog(eventlogger logger) {
+    currentlog = std::move(logger);
+}
+void logevent(std::string_view kind, const ansistring& text) {
+    if (currentlog)
+        currentlog(kind, text);
 }
 
 } // namespace zov

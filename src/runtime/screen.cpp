@@ -1,5 +1,6 @@
 #include "runtime/screen.h"
 
+#include "runtime/host.h"
 #include "runtime/services.h"
 
 #include <algorithm>
@@ -36,7 +37,9 @@ void newline(int& row, int& column) {
 
 } // namespace
 
-const std::array<ansistring, screenrows>& screenlines() { return lines; }
+const std::array<ansistring, screenrows>& screenlines() {
+    return lines;
+}
 
 ansistring screentext(const ansistring& linebreak) {
     ansistring text;
@@ -93,6 +96,8 @@ void resetscreen() {
     lastduration = 1;
 }
 
-void setscreenobserver(std::function<void()> replacement) { observer = std::move(replacement); }
+void setscreenobserver(std::function<void()> replacement) {
+    observer = std::move(replacement);
+}
 
 } // namespace zov

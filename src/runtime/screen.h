@@ -47,7 +47,6 @@ void writescreen(const ansistring& text);
 // Before every run: column 0 on the cursor's row, and the SOUND defaults back to 1.
 void resetscreen();
 
-// Called after every change of the screen's text, so a window can show it.
-void setscreenobserver(std::function<void()> observer);
+// Every change of the screen is told to the observer of runtime/host.h.
 
 } // namespace zov

@@ -3,7 +3,6 @@
 #include "runtime/host.h"
 #include "runtime/print.h"
 #include "sound/wavelist.h"
-#include "speech/speaking.h"
 
 #include <charconv>
 #include <cmath>
@@ -42,8 +41,12 @@ long long truncated(double value) {
     return static_cast<long long>(value);
 }
 
-bool isblank(char c) { return c == ' '; }
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+bool isblank(char c) {
+    return c == ' ';
+}
+bool isdigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 double hexvalue(const ansistring& text) {
     size_t p = 0;
@@ -125,7 +128,6 @@ double nextrandom() {
 
 } // namespace
 
-
 ansistring getkey() {
     loop().delivermessages();
     if (keybuffer.empty())
@@ -148,8 +150,8 @@ void playtone(const std::vector<double>& values, double waveset, double duration
     ansistring logged;
     for (double value : values)
         logged += formatnumber(value) + " ";
-    logspeechevent("tone", logged + "set " + std::to_string(lastwaveset) + " " +
-                               std::to_string(lastduration) + " ms");
+    logevent("tone", logged + "set " + std::to_string(lastwaveset) + " " +
+                         std::to_string(lastduration) + " ms");
     std::vector<wave*> playing;
     try {
         for (size_t i = 0; i < values.size(); ++i) {
@@ -164,7 +166,7 @@ void playtone(const std::vector<double>& values, double waveset, double duration
             playing.push_back(&w);
         }
         if (lastduration > 0)
-            loop().starttimer(lastduration);
+            loop().starttimer(lastduration, TimerTimer);
         while (soundplaying)
             loop().waitmessages(-1);
     } catch (...) {
@@ -186,7 +188,7 @@ void TimerTimer() {
 void beep() {
     if (!soundsallowed)
         return;
-    logspeechevent("beep", {});
+    logevent("beep", {});
     wave& w = findwave("beep");
     w.setvolume(soundvolume);
     w.play(true);
@@ -196,7 +198,7 @@ void click(double n) {
     if (!soundsallowed)
         return;
     const std::string name = "click" + std::to_string(truncated(n));
-    logspeechevent("click", name.substr(5));
+    logevent("click", name.substr(5));
     wave& w = findwave(name);
     w.setvolume(soundvolume);
     w.play(true);
@@ -227,7 +229,9 @@ double valstring(const ansistring& text) {
     return hexvalue(replaced);
 }
 
-void randomize() { generator.seed(clock().seed()); }
+void randomize() {
+    generator.seed(clock().seed());
+}
 
 double rnd(double x) {
     if (x > 0) {

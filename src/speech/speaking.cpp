@@ -1,8 +1,8 @@
 #include "speech/speaking.h"
 
-#include "speech/echotable.h"
 #include "runtime/host.h"
 #include "runtime/services.h"
+#include "speech/echotable.h"
 #include "speech/minicz.h"
 
 #include <algorithm>
@@ -22,10 +22,8 @@ engineranges currentranges;
 
 namespace {
 
-speechlogger speechlog;
 speechproblemhandler problemhandler;
 std::set<std::string> reportedproblems;
-std::function<long long()> speechclock;
 
 sapi4factory factory4;
 std::unique_ptr<pcmstream> audiodestination;
@@ -52,18 +50,14 @@ std::uint64_t sapi5ends = 0;
 constexpr int waitslicems = 50;
 
 long long nowms() {
-    if (speechclock)
-        return speechclock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return clock().steadyms();
 }
 
 void reportproblem(const std::string& message) {
     if (!reportedproblems.insert(message).second)
         return;
     std::cerr << "speech: " << message << '\n';
-    logspeechevent("problem", message);
+    logevent("problem", message);
     if (problemhandler)
         problemhandler(message);
 }
@@ -195,7 +189,7 @@ void speaktext(const ansistring& text) {
     if (usesapi5) {
         if (text.empty())
             return;
-        logspeechevent("speak", text);
+        logevent("speak", text);
         const std::uint64_t starts = sapi5starts;
         const std::uint64_t ends = sapi5ends;
         sapi5speaking = true;
@@ -208,7 +202,7 @@ void speaktext(const ansistring& text) {
     }
     if (text.empty())
         return;
-    logspeechevent("speak", text);
+    logevent("speak", text);
     if (!voiceallowed || !engine)
         return;
     const std::uint64_t starts = sapi4starts;
@@ -221,13 +215,13 @@ void speaknowait(const ansistring& text) {
     if (usesapi5) {
         // An empty text goes to the service as well; it says nothing and starts no stream.
         if (!text.empty())
-            logspeechevent("speak-nowait", text);
+            logevent("speak-nowait", text);
         speak5(text, svsflagsasync);
         return;
     }
     if (text.empty())
         return;
-    logspeechevent("speak-nowait", text);
+    logevent("speak-nowait", text);
     if (voiceallowed && engine)
         textdata4(text);
 }
@@ -245,7 +239,7 @@ void speakchar(const ansistring& text) {
     if (entry == echotable.end() || entry->echo.empty())
         return;
     const ansistring echo = entry->echo;
-    logspeechevent("char", echo);
+    logevent("char", echo);
     if (usesapi5) {
         speak5(echo, svsflagsasync | svsfisxml);
         return;
@@ -259,7 +253,7 @@ void speakchar(const ansistring& text) {
 }
 
 void stopspeech() {
-    logspeechevent("stop", {});
+    logevent("stop", {});
     if (usesapi5) {
         if (voice5)
             speak5({}, svsfpurgebeforespeak);
@@ -398,17 +392,6 @@ void setspeechproblem(speechproblemhandler handler) {
 }
 void clearspeechproblems() {
     reportedproblems.clear();
-}
-void setspeechclock(std::function<long long()> clock) {
-    speechclock = std::move(clock);
-}
-void setspeechlog(speechlogger logger) {
-    speechlog = std::move(logger);
-}
-
-void logspeechevent(std::string_view kind, const ansistring& text) {
-    if (speechlog)
-        speechlog(kind, text);
 }
 
 void releasespeech() {

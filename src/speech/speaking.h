@@ -134,24 +134,15 @@ constexpr int speechstartlimitms = 3000;
 constexpr int speechendlimitms = 5000;
 constexpr int speechperbytems = 200;
 
-// Called once for each distinct problem found while speaking (an engine that does not answer, a
-// lost connection), with a message in UTF-8 for the user. Nothing is raised: the run goes on.
-using speechproblemhandler = std::function<void(const std::string& message)>;
-void setspeechproblem(speechproblemhandler handler);
+// Each distinct problem found while speaking (an engine that does not answer, a lost connection)
+// goes once to the handler of runtime/host.h (setspeechproblem) and to the event log. Nothing is
+// raised: the run goes on.
 // Forgets which problems were reported, so that each is reported again (after the user changed
 // the engine, for instance).
 void clearspeechproblems();
 
-// The milliseconds clock that the waits measure their limits with; a steady clock by default.
-// Tests hand in their virtual clock; nullptr restores the default.
-void setspeechclock(std::function<long long()> clock);
-
-// The speech log: one call per thing said, with its kind ("speak", "speak-nowait", "char",
-// "stop", "problem", ...) and its text. Used by the speech viewer and by tests; empty by default.
-// Other subsystems log their sounds through logspeechevent.
-using speechlogger = std::function<void(std::string_view kind, const ansistring& text)>;
-void setspeechlog(speechlogger logger);
-void logspeechevent(std::string_view kind, const ansistring& text);
+// The waits measure their limits on the host's steady clock (runtime/host.h), and everything
+// said goes to the host's event log.
 
 // Program end: unregisters the sink and releases both engines.
 void releasespeech();

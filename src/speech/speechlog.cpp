@@ -1,7 +1,7 @@
 #include "speech/speechlog.h"
 
 #include "runtime/cp1250.h"
-#include "speech/speaking.h"
+#include "runtime/host.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,7 +41,7 @@ void startspeechlogfile(const std::string& path, std::function<long long()> cloc
     } else {
         clock = [clock, start = clock()] { return clock() - start; };
     }
-    setspeechlog([file, clock](std::string_view kind, const ansistring& text) {
+    seteventlog([file, clock](std::string_view kind, const ansistring& text) {
         const std::string line = speechlogline(clock(), kind, text);
         std::fwrite(line.data(), 1, line.size(), file.get());
         std::fflush(file.get());

@@ -15,7 +15,7 @@ namespace zov {
 // text become blanks, so that every event stays on one line.
 std::string speechlogline(long long milliseconds, std::string_view kind, const ansistring& text);
 
-// Appends every event of the speech log (setspeechlog) to the file at `path`, creating it when
+// Appends every event of the speech log (runtime/host.h) to the file at `path`, creating it when
 // needed, from now on. Each line is flushed as it is written. Raises zov::error when the file
 // cannot be opened. `clock` gives milliseconds; a steady clock when it is empty.
 void startspeechlogfile(const std::string& path, std::function<long long()> clock = {});

@@ -1,6 +1,7 @@
 #include "gamesession.h"
 
 #include "program/zovprog.h"
+#include "runtime/host.h"
 #include "runtime/screen.h"
 #include "runtime/services.h"
 #include "runtime/stack.h"
@@ -103,7 +104,7 @@ class gamesession::timedwaves final : public zov::wavelist {
 
 gamesession::gamesession() : waves_(std::make_unique<timedwaves>(*this)) {
     zov::setmainwavelist(waves_.get());
-    zov::setspeechlog([this](std::string_view kind, const zov::ansistring& text) {
+    zov::seteventlog([this](std::string_view kind, const zov::ansistring& text) {
         // Only what is said belongs in the transcript; other kinds of speech events are the
         // speech layer's business.
         if (kind == "speak")
@@ -121,7 +122,7 @@ gamesession::gamesession() : waves_(std::make_unique<timedwaves>(*this)) {
 }
 
 gamesession::~gamesession() {
-    zov::setspeechlog({});
+    zov::seteventlog({});
     host.loop.ondeliver = {};
     zov::setmainwavelist(nullptr);
 }

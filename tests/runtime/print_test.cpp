@@ -1,3 +1,4 @@
+#include "runtime/host.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "speech/speaking.h"
@@ -12,11 +13,11 @@ struct printfixture : testing::Test {
     std::vector<std::string> said;
     printfixture() {
         zov::blankscreen();
-        zov::setspeechlog([this](std::string_view kind, const zov::ansistring& text) {
+        zov::seteventlog([this](std::string_view kind, const zov::ansistring& text) {
             said.push_back(std::string(kind) + ":" + text);
         });
     }
-    ~printfixture() override { zov::setspeechlog(nullptr); }
+    ~printfixture() override { zov::seteventlog(nullptr); }
 };
 
 struct pausecase {
@@ -38,15 +39,17 @@ TEST_P(pauses, waitthenspeaktherest) {
     EXPECT_EQ(host.loop.deliveries, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    printstring, pauses,
-    testing::Values(
-        pausecase{",", {300}, {}}, pausecase{"", {}, {}},
-        pausecase{";,chce\x9A ukon\xE8i\x9D?", {300, 300}, {"speak:chce\x9A ukon\xE8i\x9D?"}},
-        pausecase{" . a", {300}, {"speak: a"}}, pausecase{"...?x", {300, 300, 300, 300}, {"speak:x"}},
-        pausecase{"  hello, world", {}, {"speak:  hello, world"}},
-        pausecase{"\t\x01,x", {300}, {"speak:x"}}, pausecase{"   ", {}, {"speak:   "}},
-        pausecase{"a.", {}, {"speak:a."}}));
+INSTANTIATE_TEST_SUITE_P(printstring, pauses,
+                         testing::Values(pausecase{",", {300}, {}}, pausecase{"", {}, {}},
+                                         pausecase{";,chce\x9A ukon\xE8i\x9D?",
+                                                   {300, 300},
+                                                   {"speak:chce\x9A ukon\xE8i\x9D?"}},
+                                         pausecase{" . a", {300}, {"speak: a"}},
+                                         pausecase{"...?x", {300, 300, 300, 300}, {"speak:x"}},
+                                         pausecase{"  hello, world", {}, {"speak:  hello, world"}},
+                                         pausecase{"\t\x01,x", {300}, {"speak:x"}},
+                                         pausecase{"   ", {}, {"speak:   "}},
+                                         pausecase{"a.", {}, {"speak:a."}}));
 
 TEST_F(printfixture, emptytextmovestothenextlineandsaysnothing) {
     zov::printstring("", 0);
@@ -79,16 +82,14 @@ TEST_P(numbers, format) {
     zov::decimalseparator = '.';
 }
 
-INSTANTIATE_TEST_SUITE_P(formatnumber, numbers,
-                         testing::Values(numbercase{21, '.', "21"}, numbercase{-3, '.', "-3"},
-                                         numbercase{0, '.', "0"}, numbercase{-0.0, '.', "0"},
-                                         numbercase{0.5, '.', "0.5"}, numbercase{0.5, ',', "0,5"},
-                                         numbercase{-2.25, ',', "-2,25"},
-                                         numbercase{1.0 / 3, '.', "0.333333333333333"},
-                                         numbercase{123456789012345, '.', "123456789012345"},
-                                         numbercase{1e15, '.', "1E15"},
-                                         numbercase{1.5e-7, '.', "1.5E-7"},
-                                         numbercase{0.0001, '.', "0.0001"},
-                                         numbercase{0.1 + 0.2, '.', "0.3"}));
+INSTANTIATE_TEST_SUITE_P(
+    formatnumber, numbers,
+    testing::Values(numbercase{21, '.', "21"}, numbercase{-3, '.', "-3"}, numbercase{0, '.', "0"},
+                    numbercase{-0.0, '.', "0"}, numbercase{0.5, '.', "0.5"},
+                    numbercase{0.5, ',', "0,5"}, numbercase{-2.25, ',', "-2,25"},
+                    numbercase{1.0 / 3, '.', "0.333333333333333"},
+                    numbercase{123456789012345, '.', "123456789012345"},
+                    numbercase{1e15, '.', "1E15"}, numbercase{1.5e-7, '.', "1.5E-7"},
+                    numbercase{0.0001, '.', "0.0001"}, numbercase{0.1 + 0.2, '.', "0.3"}));
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "input/keyfile.h"
+#include "runtime/host.h"
 #include "runtime/services.h"
 #include "speech/minicz.h"
 #include "speech/recordingengine.h"
@@ -26,7 +27,6 @@ struct speechfixture : ::testing::Test {
     std::vector<std::string> problems;
 
     speechfixture() {
-        zov::setspeechclock([this] { return host.loop.nowms; });
         zov::setspeechproblem([this](const std::string& m) { problems.push_back(m); });
         zov::setsapi4factory({zov::makesilentstream,
                               [this] { return zov::makerecordingenum(record, scriptedmodes); }});
@@ -51,7 +51,6 @@ struct speechfixture : ::testing::Test {
         zov::releasespeech();
         zov::clearspeechproblems();
         zov::setspeechproblem({});
-        zov::setspeechclock({});
         zov::setsapi4factory({});
         zov::setsapi5factory({});
         zov::setvoicesettingshooks({});
@@ -400,7 +399,7 @@ TEST_F(speechfixture, prepareSpeechLoadsThenStartsSavesAndLoadsAgain) {
 
 TEST_F(speechfixture, theSpeechLogNamesWhatWasSaid) {
     std::vector<std::string> logged;
-    zov::setspeechlog([&](std::string_view kind, const ansistring& text) {
+    zov::seteventlog([&](std::string_view kind, const ansistring& text) {
         logged.push_back(std::string(kind) + ":" + text);
     });
     startboth();
@@ -409,7 +408,7 @@ TEST_F(speechfixture, theSpeechLogNamesWhatWasSaid) {
     zov::speaknowait("dva");
     zov::speakchar("a");
     zov::stopspeech();
-    zov::setspeechlog({});
+    zov::seteventlog({});
     EXPECT_EQ(logged,
               (std::vector<std::string>{"speak:jeden", "speak-nowait:dva", "char:a", "stop:"}));
 }
@@ -422,8 +421,8 @@ TEST_F(speechfixture, theSpeechLogFileAppendsOneUtf8LinePerEvent) {
     // "žltý kôň" in Windows-1250, with a line break that must not split the line.
     zov::speaknowait("\x9Elt\xFD\r\nk\xF4\xF2");
     now = 1300;
-    zov::logspeechevent("tone", "2000 1 20");
-    zov::setspeechlog({});
+    zov::logevent("tone", "2000 1 20");
+    zov::seteventlog({});
     std::ifstream file("speech.log");
     std::stringstream content;
     content << file.rdbuf();

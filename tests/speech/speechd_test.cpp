@@ -1,6 +1,7 @@
 #include "speech/speaking.h"
 #include "speech/speechd/speechdvoice.h"
 
+#include "runtime/host.h"
 #include "support/speechloop.h"
 
 #include <gtest/gtest.h>

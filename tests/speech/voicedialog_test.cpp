@@ -2,15 +2,16 @@
 // dialog runs modally while a script, on a timer, plays the user's part in it and in the message
 // boxes it shows.
 #include "review/wordreview.h"
+#include "runtime/host.h"
 #include "runtime/services.h"
 #include "settings/profile.h"
-#include "support/settingsfolder.h"
 #include "settings/texts.h"
 #include "speech/recordingengine.h"
 #include "speech/speaking.h"
 #include "speech/voicedialog.h"
 #include "support/fakes.h"
 #include "support/modalscript.h"
+#include "support/settingsfolder.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -58,7 +59,6 @@ class voicedialog : public zovtest::settingsfolder {
         settingsfolder::SetUp();
         application();
         zov::languagebase = 2000;
-        zov::setspeechclock([this] { return host.loop.nowms; });
         zov::setspeechproblem(
             [](const std::string& m) { ADD_FAILURE() << "speech problem: " << m; });
         zov::setsapi4factory({zov::makesilentstream, [this]() -> std::unique_ptr<zov::ttsenum> {
@@ -71,7 +71,7 @@ class voicedialog : public zovtest::settingsfolder {
                 return nullptr;
             return std::make_unique<zov::recordingvoice>(record);
         });
-        zov::setspeechlog([this](std::string_view kind, const zov::ansistring& text) {
+        zov::seteventlog([this](std::string_view kind, const zov::ansistring& text) {
             if (kind == "tone")
                 tones.push_back(text);
         });
@@ -84,8 +84,7 @@ class voicedialog : public zovtest::settingsfolder {
         zov::releasespeech();
         zov::clearspeechproblems();
         zov::setspeechproblem({});
-        zov::setspeechclock({});
-        zov::setspeechlog({});
+        zov::seteventlog({});
         zov::setsapi4factory({});
         zov::setsapi5factory({});
         zov::voiceallowed = zov::usesapi5 = zov::speechready = false;

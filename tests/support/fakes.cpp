@@ -59,7 +59,8 @@ void fakeloop::waitmessages(int timeoutms) {
     }
     if (timerdue_ >= 0 && timerdue_ <= nowms) {
         timerdue_ = -1;
-        zov::TimerTimer();
+        if (timerhandler_)
+            timerhandler_();
     }
     delivermessages();
 }
@@ -69,9 +70,14 @@ void fakeloop::sleepms(int durationms) {
     nowms += durationms;
 }
 
-void fakeloop::starttimer(int intervalms) { timerdue_ = nowms + intervalms; }
+void fakeloop::starttimer(int intervalms, std::function<void()> handler) {
+    timerdue_ = nowms + intervalms;
+    timerhandler_ = std::move(handler);
+}
 
-void fakeloop::stoptimer() { timerdue_ = -1; }
+void fakeloop::stoptimer() {
+    timerdue_ = -1;
+}
 
 std::tm fixedclock::localnow() {
     std::tm now{};
@@ -137,6 +143,7 @@ zov::wave& recordingwaves::find(const std::string& name) {
 }
 
 fakehost::fakehost() {
+    clock.loop = &loop;
     zov::setloop(&loop);
     zov::setclock(&clock);
     zov::setmainwavelist(&waves);

@@ -28,25 +28,29 @@ class fakeloop final : public zov::eventloop {
     void delivermessages() override;
     void waitmessages(int timeoutms) override;
     void sleepms(int durationms) override;
-    void starttimer(int intervalms) override;
+    void starttimer(int intervalms, std::function<void()> handler) override;
     void stoptimer() override;
     void post(std::function<void()> call) override;
     bool timerrunning() const { return timerdue_ >= 0; }
 
   private:
     long long timerdue_ = -1;
+    std::function<void()> timerhandler_;
     std::multimap<long long, std::function<void()>> scheduled_;
     std::mutex mutex_;
     std::vector<std::function<void()>> posted_;
     int idlewaits_ = 0;
 };
 
+// A wall clock stopped at a set time; its steady clock is the virtual time of `loop` (0 without).
 class fixedclock final : public zov::clocksource {
   public:
     int hour = 10, minute = 0, second = 0;
     std::uint64_t seedvalue = 1;
+    const fakeloop* loop = nullptr;
     std::tm localnow() override;
     std::uint64_t seed() override { return seedvalue; }
+    long long steadyms() override { return loop ? loop->nowms : 0; }
 };
 
 // A bank with the default bank's names (snd11 to snd49, beep, click1 to click20) that records

@@ -1,8 +1,9 @@
 #include "support/recorder.h"
 
-#include "qt/errorbox.h"
 #include "input/keyfile.h"
+#include "qt/errorbox.h"
 #include "runtime/cp1250.h"
+#include "runtime/host.h"
 #include "settings/texts.h"
 #include "speech/speaking.h"
 
@@ -27,7 +28,7 @@ recorder::recorder() {
     zov::setloop(&loop_);
     zov::setmainwavelist(&waves_);
     zov::languagebase = 2000;
-    zov::setspeechlog([this](std::string_view kind, const zov::ansistring& text) {
+    zov::seteventlog([this](std::string_view kind, const zov::ansistring& text) {
         if (kind == "stop") {
             ++stops;
             return;
@@ -50,7 +51,7 @@ recorder::recorder() {
 }
 
 recorder::~recorder() {
-    zov::setspeechlog({});
+    zov::seteventlog({});
     zov::setmainwavelist(nullptr);
     zov::setloop(nullptr);
     zov::echotable = {};

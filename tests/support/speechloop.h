@@ -44,7 +44,7 @@ class blockingloop final : public zov::eventloop {
     void sleepms(int durationms) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
     }
-    void starttimer(int) override {}
+    void starttimer(int, std::function<void()>) override {}
     void stoptimer() override {}
     void post(std::function<void()> call) override {
         {
