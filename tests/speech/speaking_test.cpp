@@ -2,7 +2,7 @@
 #include "runtime/host.h"
 #include "runtime/services.h"
 #include "speech/minicz.h"
-#include "speech/recordingengine.h"
+#include "support/recordingengine.h"
 #include "speech/speaking.h"
 #include "speech/speechlog.h"
 #include "support/fakes.h"

@@ -6,7 +6,7 @@
 #include "runtime/services.h"
 #include "settings/profile.h"
 #include "settings/texts.h"
-#include "speech/recordingengine.h"
+#include "support/recordingengine.h"
 #include "speech/speaking.h"
 #include "speech/voicedialog.h"
 #include "support/fakes.h"

@@ -1,4 +1,4 @@
-#include "speech/recordingengine.h"
+#include "support/recordingengine.h"
 
 #include "runtime/host.h"
 

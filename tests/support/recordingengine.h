@@ -1,7 +1,7 @@
 #pragma once
-// Engines that record what they are asked to do instead of speaking, for tests and for running
-// the terminal with no speech at all. Both report like the real ones: through loop().post, so
-// notifications arrive at the next message delivery on the main thread.
+// Engines for tests, which record what they are asked to do instead of speaking. Both report like
+// the real ones: through loop().post, so notifications arrive at the next message delivery on the
+// main thread.
 #include "speech/spvoice.h"
 #include "speech/ttsengine.h"
 
