@@ -31,7 +31,7 @@ ansistring dialogchar;
 
 namespace {
 
-TForm2* currentform = nullptr;
+TForm2* activeform = nullptr;
 
 constexpr int deletekey = 46;
 constexpr int homekey = 36;
@@ -63,16 +63,16 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
                              static_cast<QWidget*>(exitprogrambtn)})
         control->installEventFilter(this);
     resize(379, 71);
-    currentform = this;
+    activeform = this;
 }
 
 TForm2::~TForm2() {
-    if (currentform == this)
-        currentform = nullptr;
+    if (activeform == this)
+        activeform = nullptr;
 }
 
 TForm2* TForm2::instance() {
-    return currentform;
+    return activeform;
 }
 
 void TForm2::FormCreate() {

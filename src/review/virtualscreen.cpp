@@ -26,7 +26,7 @@ bool edgereached = false;
 
 namespace {
 
-TForm6* currentform = nullptr;
+TForm6* activeform = nullptr;
 
 constexpr int f2key = 113;
 constexpr int homekey = 36;
@@ -66,16 +66,16 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     const QFontMetrics metrics(virtualscrmemo->font());
     resize(metrics.horizontalAdvance(QString(screencolumns + 6, QLatin1Char('M'))),
            metrics.lineSpacing() * (screenrows + 4) + closebitbtn->sizeHint().height());
-    currentform = this;
+    activeform = this;
 }
 
 TForm6::~TForm6() {
-    if (currentform == this)
-        currentform = nullptr;
+    if (activeform == this)
+        activeform = nullptr;
 }
 
 TForm6* TForm6::instance() {
-    return currentform;
+    return activeform;
 }
 
 void TForm6::FormCreate() {
@@ -171,7 +171,7 @@ bool TForm6::eventFilter(QObject* watched, QEvent* event) {
 void showvirtualscreen() {
     if (peek(noreviewaddress) == 1)
         return;
-    TForm6* form = currentform;
+    TForm6* form = activeform;
     if (!form || form->isVisible())
         return;
     keybuffer.clear();

@@ -1,6 +1,6 @@
 #pragma once
-// Plays the user's part while a window runs modally, for tests of dialogs under the offscreen
-// platform. Header-only: the tests that use it link Qt Widgets themselves.
+// Plays the user's part while a window runs modally, for tests of dialogs without a display
+// (QT_QPA_PLATFORM=offscreen). Header-only: the tests that use it link Qt Widgets themselves.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
