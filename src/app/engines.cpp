@@ -2,6 +2,7 @@
 
 #include "qt/qtext.h"
 #include "runtime/host.h"
+#include "settings/locations.h"
 #include "settings/texts.h"
 #include "sound/openal/openaldevice.h"
 #include "sound/openal/openalwaves.h"
@@ -43,12 +44,13 @@ openaldevice& device() {
 void opensounddevice() {
     device();
     soundwaves = std::make_unique<openalwavelist>(*sounddevice);
-    if (!std::filesystem::exists("sounds.dat")) {
+    const std::string bankname = datapath("sounds.dat");
+    if (!std::filesystem::exists(bankname)) {
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
-                              qtext(text(textid::filenotfound) + " sounds.dat"));
+                              qtext(text(textid::filenotfound) + " " + bankname));
         std::_Exit(1);
     }
-    loadsoundbank(*soundwaves, "sounds.dat");
+    loadsoundbank(*soundwaves, bankname);
     setmainwavelist(soundwaves.get());
 }
 

@@ -8,8 +8,9 @@ namespace zov {
 void startengines();
 
 // Creation step of the sound: opens the default sound device, binds a wave list to it and loads
-// "sounds.dat" from the current directory into it. A missing bank shows its message and ends the
-// program; a device that cannot be opened raises an error and leaves no wave list.
+// "sounds.dat" from the data folder (settings/locations.h) into it. A missing bank shows its
+// message and ends the program; a device that cannot be opened raises an error and leaves no wave
+// list.
 void opensounddevice();
 // Frees the wave list and the sound device, ignoring any error.
 void closesounddevice() noexcept;

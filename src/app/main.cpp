@@ -1,4 +1,5 @@
 // interpret: the talking text terminal.
+#include "app/commandline.h"
 #include "app/engines.h"
 #include "qt/errorbox.h"
 #include "qt/qteventloop.h"
@@ -7,7 +8,7 @@
 #include "input/inputdialog.h"
 #include "review/virtualscreen.h"
 #include "runtime/print.h"
-#include "settings/profile.h"
+#include "settings/locations.h"
 #include "settings/aboutbox.h"
 #include "settings/languagedialog.h"
 #include "sound/sounddialog.h"
@@ -17,6 +18,7 @@
 
 #include <QLocale>
 #include <csignal>
+#include <iostream>
 
 namespace {
 
@@ -28,6 +30,8 @@ template <typename Command> void onchosen(QAction* item, Command command) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const auto status = zov::answerhelporversion(argc, argv, std::cout))
+        return *status;
     // A speech service that dies while a text is being sent to it must cost the text, not the
     // program: its socket's write then fails with an error instead of raising SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
@@ -37,11 +41,14 @@ int main(int argc, char* argv[]) {
     zov::setloop(&eventloop);
     zov::decimalseparator = QLocale::system().decimalPoint().at(0).toLatin1();
     const QString executable = QCoreApplication::applicationFilePath();
-    zov::settingsfilename = zov::settingspathfor(executable.toStdString());
+    zov::setlocations(executable.toStdString());
     const QStringList arguments = QCoreApplication::arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--speech-log"));
         at >= 0 && at + 1 < arguments.size())
-        zov::guarded([&] { zov::startspeechlogfile(arguments[at + 1].toStdString()); });
+        zov::guarded([&] {
+            zov::refusesystemfolder(arguments[at + 1].toStdString());
+            zov::startspeechlogfile(arguments[at + 1].toStdString());
+        });
     zov::setupspeech();
 
     // The windows, each made once, the main window first.

@@ -15,6 +15,7 @@
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "runtime/services.h"
+#include "settings/locations.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
 #include "settings/texts.h"
@@ -140,13 +141,13 @@ void TForm1::FormCreate() {
     if (opensound)
         opensound();
 
-    brailletablename = "czech.ebt";
+    brailletablename = datapath("czech.ebt");
     loadbrailletable();
     if (!brailletablewarning.empty())
         QMessageBox::warning(this, QApplication::applicationName(),
                              QString::fromStdString(brailletablewarning));
     brlprefix.clear();
-    keyfilename = text(textid::keyfilename) + ".eky";
+    keyfilename = datapath(text(textid::keyfilename) + ".eky");
     loadkeyfile();
 }
 
@@ -164,10 +165,10 @@ void TForm1::StartsubmenuClick() {
     setrunning(true);
     try {
         preparespeech();
-        if (std::filesystem::exists("data.dta")) {
-            datafile.open("data.dta");
+        if (const std::string dataname = datapath("data.dta"); std::filesystem::exists(dataname)) {
+            datafile.open(dataname);
             if (!datafile.is_open())
-                throw error("Cannot open data.dta");
+                throw error("Cannot open " + dataname);
         }
         programstarted = true;
         resetscreen();

@@ -44,8 +44,9 @@ extern ansistring brailletablename;
 // many prefix and character lines were ignored, for the application to show once.
 extern std::string brailletablewarning;
 
-// Reads `brailletablename` from the current directory. Lines before the first header ("[name]")
-// are ignored. In section "prefixes" (which restarts the prefix count) every line beginning with
+// Reads `brailletablename` (a path; the start-up puts it in the data folder). Lines before the
+// first header ("[name]") are ignored. In section "prefixes" (which restarts the prefix count)
+// every line beginning with
 // "#" is a prefix "name=dots"; in section "characters" every non-empty line is a plain entry
 // "text=dots"; in a section whose name begins with "#" every non-empty line is an entry for that
 // prefix; other sections are skipped. A line is split at its first "="; a line without one is

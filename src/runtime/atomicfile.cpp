@@ -34,6 +34,17 @@ bool writeall(int descriptor, std::string_view bytes) {
 
 } // namespace
 
+void makefoldersfor(const std::string& path) {
+    const std::string folder = foldername(path);
+    if (folder == "." || folder == "/")
+        return;
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0)
+        return;
+    makefoldersfor(folder);
+    ::mkdir(folder.c_str(), 0700);
+}
+
 void writefileatomically(const std::string& path, std::string_view bytes) {
     const auto fail = [&path](const char* why) {
         throw error("Unable to write to " + path + " (" + why + ")");

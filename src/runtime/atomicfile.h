@@ -10,4 +10,8 @@ namespace zov {
 // Raises zov::error "Unable to write to <path>" when the file cannot be written.
 void writefileatomically(const std::string& path, std::string_view bytes);
 
+// Makes the folders of `path` that are missing, each readable by its owner only. A folder that
+// cannot be made is left for the write into it to report.
+void makefoldersfor(const std::string& path);
+
 } // namespace zov

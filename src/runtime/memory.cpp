@@ -27,6 +27,7 @@ void loadramimage() {
 }
 
 void saveramimage() {
+    makefoldersfor(ramfilename);
     writefileatomically(ramfilename, std::string_view(reinterpret_cast<const char*>(ramimage.data()),
                                                       ramimage.size()));
 }

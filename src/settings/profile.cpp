@@ -74,6 +74,7 @@ void writevalue(const std::string& section, const std::string& key, const ansist
     const auto bytes = setprofilevalue(file.bytes, section, key, value);
     if (!bytes)
         throw error("Unable to write to " + settingsfilename + " (out of memory)");
+    makefoldersfor(settingsfilename);
     writefileatomically(settingsfilename, *bytes);
 }
 

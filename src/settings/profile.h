@@ -1,9 +1,9 @@
 #pragma once
-// The settings file: an ini file beside the executable, read and written one key at a time with
-// the rules of the Windows profile functions. Section and key names match without regard to case;
-// values are Windows-1250 bytes and are never converted. No settings object lives between calls:
-// every operation opens the file by its path, reads or writes, and closes it again, so each write
-// reaches the disk at once and each read sees what the file holds now.
+// The settings file: an ini file (where settings/locations.h puts it), read and written one key at
+// a time with the rules of the Windows profile functions. Section and key names match without
+// regard to case; values are Windows-1250 bytes and are never converted. No settings object lives
+// between calls: every operation opens the file by its path, reads or writes, and closes it again,
+// so each write reaches the disk at once and each read sees what the file holds now.
 #include "runtime/ansi.h"
 
 #include <optional>
@@ -12,8 +12,8 @@
 
 namespace zov {
 
-// The path of the settings file; the application sets it at start (settingspathfor of its own
-// executable). Empty by default, in which case every read gives its default and a write fails.
+// The path of the settings file; the application sets it at start (setlocations). Empty by default,
+// in which case every read gives its default and a write fails.
 extern std::string settingsfilename;
 
 // The executable's path with the extension of its file name changed to ".ini" (appended when the

@@ -179,8 +179,11 @@ TEST_F(profilefile, afailedwritereportsthepathandkeepsthefolderclean) {
              std::filesystem::create_directory(f.path);
              return f.path;
          }},
-        {"folder is missing",
-         [](profilefile& f) { return (f.folder / "missing" / "interpret.ini").string(); }},
+        {"a file stands where the folder should be",
+         [](profilefile& f) {
+             f.writefile("x");
+             return f.path + "/interpret.ini";
+         }},
     };
     for (const auto& c : cases) {
         SetUp();
