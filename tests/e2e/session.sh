@@ -2,7 +2,9 @@
 # a PulseAudio null sink, a speech-dispatcher speaking into it, and the real program in a folder of
 # its own, heard through OpenAL's wave output (a WAV file) and logged with --speech-log. Everything
 # started here is stopped again by process id when the script ends.
-# Before sourcing: interpret and runfolder set. After: work, program, DISPLAY, speechdpid.
+# Before sourcing: interpret and runfolder set (both empty for a program that is in place
+# already). After: work, program, DISPLAY, speechdpid; programfile and startfolder, the program
+# startprogram starts and the folder it starts it in, which a script may change before that.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d /tmp/zove2e-XXXXXX)
@@ -26,7 +28,10 @@ done
 
 # The program in a folder of its own: its settings file is written beside it.
 mkdir -p "$work/run" "$work/home" "$work/conf/modules" "$work/log"
-cp "$interpret" "$runfolder"/sounds.dat "$runfolder"/*.ebt "$runfolder"/*.eky "$work/run/"
+[ -n "$interpret" ] &&
+    cp "$interpret" "$runfolder"/sounds.dat "$runfolder"/*.ebt "$runfolder"/*.eky "$work/run/"
+programfile=./interpret
+startfolder=$work/run
 
 # startdisplay: Xvfb on a free display number, answering. A server that does not come up (it
 # happens now and then when many start at once) is stopped and another one started.
@@ -100,8 +105,8 @@ startaccessibility() {
 # window in window.
 startprogram() {
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$work/out.wav" >"$work/alsoft.conf"
-    (cd "$work/run" && exec env ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
-        QT_QPA_PLATFORM=xcb "$@" ./interpret --speech-log "$work/speech.log" >"$work/program.out" 2>&1) &
+    (cd "$startfolder" && exec env ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
+        QT_QPA_PLATFORM=xcb "$@" "$programfile" --speech-log "$work/speech.log" >"$work/program.out" 2>&1) &
     program=$!
     pids+=($program)
     window=$(xdotool search --sync --name "^interpret - " | head -n1)

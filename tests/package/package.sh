@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built from BUILD with CPack, unpacked with dpkg-deb -x into
+# a scratch root (nothing is installed into this machine), and started from there under Xvfb with
+# a scratch home as its current folder and no XDG variables (see tests/e2e/session.sh). Checks the
+# package's files and dependencies, --help and --version without a display, then plays the opening
+# of the game, turns the sound signals down in the Sounds dialog, ends with Alt+F4, and checks the
+# speech log, the melody in the WAV, the settings file and ram.dat in the home's XDG folders, and
+# that nothing was written into the scratch root.
+# Usage: package.sh BUILD
+set -u
+build=$1
+interpret=
+runfolder=
+. "$(dirname "$0")/../e2e/session.sh"
+for tool in cpack dpkg-deb dpkg-shlibdeps fakeroot; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.out" 2>&1 ||
+    { cat "$work/cpack.out"; fail "cpack could not build the package"; }
+deb=$(ls "$work"/package/interpret_*.deb 2>/dev/null | head -n1)
+[ -n "$deb" ] || fail "cpack left no package"
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libespeak-ng1 libopenal1 libspeechd2 libc6 qt6-qpa-plugins \
+    espeak-ng-data fonts-dejavu-core; do
+    grep -q "\b$needed\b" <<<"$depends" || fail "the package does not depend on $needed: $depends"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb could not unpack $deb"
+for file in usr/bin/interpret usr/share/interpret/czech.ebt usr/share/interpret/czech.eky \
+    usr/share/interpret/english.eky usr/share/interpret/slovak.eky usr/share/interpret/sounds.dat \
+    usr/share/man/man1/interpret.1.gz usr/share/doc/interpret/README.md \
+    usr/share/doc/interpret/copyright usr/share/doc/interpret/changelog.gz \
+    usr/share/applications/interpret.desktop usr/share/icons/hicolor/scalable/apps/interpret.svg \
+    usr/share/metainfo/interpret.metainfo.xml; do
+    [ -f "$root/$file" ] || fail "the package lacks /$file"
+done
+grep -qx 'Exec=interpret %f' "$root/usr/share/applications/interpret.desktop" ||
+    fail "the desktop entry does not start interpret with a file"
+
+# --help and --version answer without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/interpret" --help >"$work/help.txt" 2>&1 ||
+    fail "interpret --help failed: $(cat "$work/help.txt")"
+head -n1 "$work/help.txt" | grep -q '^Usage: interpret ' || fail "interpret --help: $(head -n3 "$work/help.txt")"
+env -u DISPLAY "$root/usr/bin/interpret" --version | grep -q '^interpret [0-9]' ||
+    fail "interpret --version prints no version"
+
+# What the scratch root holds before the program runs: every path, its size and its time.
+snapshot() { (cd "$root" && find . -printf '%p %s %T@\n' | sort); }
+snapshot >"$work/root.before"
+
+home=$work/user
+programfile=$root/usr/bin/interpret
+startfolder=$home
+mkdir -p "$home"
+startall HOME="$home" XDG_CONFIG_HOME= XDG_DATA_HOME=
+
+key ctrl+s
+waitfor " speak pravidl" 30
+key space
+waitfor " speak zvol stupe" 20
+key 1
+waitfor " tone [0-9]* set [0258] 300 ms" 20
+key minus
+waitfor " speak chce" 30
+key x
+waitfor " speak hotovo" 30
+
+# Sounds: the volume bar a page (10 dB) down, then OK.
+sleep 1
+key ctrl+d
+sounds=$(visiblewindow "^Nastaven.* zvuk") || fail "the Sounds dialog is not shown"
+key alt+l
+key Page_Down
+for _ in $(seq 50); do grep -q " tone 1000 set 1 100 ms" "$work/speech.log" && break; sleep 0.1; done
+sleep 0.6
+key Return
+closed "$sounds"
+endprogram
+
+python3 "$here/speechorder.py" "$work/speech.log" \
+    "speak dobr" "speak HRA, ciele." "speak pravidlá, hociktorá klávesa okrem medzerníka." \
+    "speak zvol stupeň náročnosti." "tone " "speak čas;" \
+    "speak chceš končiť? stlač hociktorú klávesu okrem medzerníka." "speak hotovo" \
+    "tone 1000 set 1 100 ms" || fail "the speech log is not in the expected order"
+melody=$(grep -m5 " tone [0-9]* set 0 " "$work/speech.log" | awk '{print $1 ":" $3}')
+python3 "$here/wavsignals.py" "$work/out.wav" $melody || fail "the melody is not at its frequencies"
+
+settings=$home/.config/interpret/interpret.ini
+ram=$home/.local/share/interpret/ram.dat
+grep -qi '^sndvolume=-1000$' "$settings" 2>/dev/null || fail "$settings lacks sndvolume=-1000"
+size=$(stat -c %s "$ram" 2>/dev/null || echo 0)
+[ "$size" -eq 65536 ] || fail "$ram has $size bytes, not 65536"
+[ "$(stat -c %a "$home/.config/interpret")" = 700 ] || fail "the settings folder is not the owner's only"
+snapshot >"$work/root.after"
+diff "$work/root.before" "$work/root.after" >"$work/root.diff" ||
+    { cat "$work/root.diff"; fail "the program wrote into the scratch root"; }
+extra=$(cd "$home" && find . -mindepth 1 | grep -v '^\./\.config\|^\./\.local' | head)
+[ -z "$extra" ] || fail "the program wrote into its current folder: $extra"
+echo "package: passed"
