@@ -10,7 +10,7 @@ build "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j2 || status=1
 # The Debian package, checked as Debian checks packages: an error fails the run.
 cmake --build "$root/build" --target package >/dev/null &&
-    lintian --fail-on error --suppress-tags running-with-root-privileges "$root"/build/interpret_*.deb ||
+    lintian --fail-on error "$root"/build/interpret_*.deb ||
     status=1
 build "$root/build-sanitize" -DZOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
