@@ -12,7 +12,7 @@ build=$1
 interpret=
 runfolder=
 . "$(dirname "$0")/../e2e/session.sh"
-for tool in cpack dpkg-deb dpkg-shlibdeps fakeroot; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
+for tool in cpack dpkg-deb dpkg-shlibdeps file; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.out" 2>&1 ||
     { cat "$work/cpack.out"; fail "cpack could not build the package"; }
