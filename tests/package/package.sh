@@ -36,6 +36,10 @@ for file in usr/bin/interpret usr/share/interpret/czech.ebt usr/share/interpret/
     usr/share/metainfo/interpret.metainfo.xml; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
+source=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -d "$source/data/programs" ]; then
+    [ -d "$root/usr/share/interpret/programs" ] || fail "the package lacks the example programs"
+fi
 grep -qx 'Exec=interpret %f' "$root/usr/share/applications/interpret.desktop" ||
     fail "the desktop entry does not start interpret with a file"
 
