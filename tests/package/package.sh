@@ -42,6 +42,9 @@ if [ -d "$source/data/programs" ]; then
 fi
 grep -qx 'Exec=interpret %f' "$root/usr/share/applications/interpret.desktop" ||
     fail "the desktop entry does not start interpret with a file"
+grep -qx 'MimeType=text/x-basic;' "$root/usr/share/applications/interpret.desktop" &&
+    grep -q '<glob pattern="\*.bas"/>' "$root/usr/share/mime/packages/interpret.xml" ||
+    fail "the desktop entry does not open BASIC programs (*.bas, text/x-basic)"
 
 # --help and --version answer without a display.
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/interpret" --help >"$work/help.txt" 2>&1 ||
