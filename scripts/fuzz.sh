@@ -27,8 +27,9 @@ declare -A folders=(
     [fuzz_keyfile]=input
     [fuzz_soundbank]=sound
     [fuzz_ramdat]=runtime
+    [fuzz_basic]=basic
 )
-alltargets="fuzz_profile fuzz_brailletable fuzz_keyfile fuzz_soundbank fuzz_ramdat"
+alltargets="fuzz_profile fuzz_brailletable fuzz_keyfile fuzz_soundbank fuzz_ramdat fuzz_basic"
 # Options of single targets. ram.dat inputs may pass the 64 KiB of the image, so that the cut shows.
 declare -A options=(
     [fuzz_ramdat]=-max_len=66000

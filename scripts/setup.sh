@@ -6,7 +6,7 @@ buildpackages="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-
 runpackages="qt6-qpa-plugins espeak-ng-data speech-dispatcher speech-dispatcher-espeak-ng
     libopenal1 fonts-dejavu-core"
 testpackages="xvfb xauth xdotool pulseaudio liblouis-bin liblouis-data clang python3-pyatspi
-    imagemagick lintian"
+    imagemagick lintian python3-pcbasic yabasic"
 # CPack's DEB generator finds the programs with file and their dependencies with dpkg-shlibdeps.
 packagepackages="dpkg-dev file"
 

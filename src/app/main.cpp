@@ -5,6 +5,7 @@
 #include "qt/qteventloop.h"
 #include "app/startuptime.h"
 #include "app/mainwindow.h"
+#include "basic/console.h"
 #include "input/inputdialog.h"
 #include "review/virtualscreen.h"
 #include "runtime/print.h"
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <csignal>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +34,8 @@ template <typename Command> void onchosen(QAction* item, Command command) {
 int main(int argc, char* argv[]) {
     if (const auto status = zov::answerhelporversion(argc, argv, std::cout))
         return *status;
+    if (argc > 1 && std::string_view(argv[1]) == "--console")
+        return zov::basic::runconsole(argc, argv);
     // A speech service that dies while a text is being sent to it must cost the text, not the
     // program: its socket's write then fails with an error instead of raising SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);

@@ -14,6 +14,7 @@ namespace {
 
 std::array<ansistring, screenrows> lines;
 std::function<void()> observer;
+std::function<void(const ansistring&)> linefinished;
 
 void padline(int row) {
     if (lines[row].size() < static_cast<size_t>(screencolumns))
@@ -26,6 +27,8 @@ void placetext(int row, int column, const ansistring& piece) {
 }
 
 void newline(int& row, int& column) {
+    if (linefinished)
+        linefinished(lines[row]);
     column = 0;
     ++row;
     if (row > screenrows - 1) {
@@ -98,6 +101,10 @@ void resetscreen() {
 
 void setscreenobserver(std::function<void()> replacement) {
     observer = std::move(replacement);
+}
+
+void setlinefinishedobserver(std::function<void(const ansistring&)> replacement) {
+    linefinished = std::move(replacement);
 }
 
 } // namespace zov

@@ -49,4 +49,8 @@ void resetscreen();
 
 // Every change of the screen is told to the observer of runtime/host.h.
 
+// Called with a line's text each time the cursor leaves that line for the next one (a new line or
+// a wrap), before the screen scrolls; for a console that writes lines as they are finished.
+void setlinefinishedobserver(std::function<void(const ansistring& line)> observer);
+
 } // namespace zov

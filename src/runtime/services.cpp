@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -231,6 +232,13 @@ double valstring(const ansistring& text) {
 
 void randomize() {
     generator.seed(clock().seed());
+}
+
+void randomizewith(double seed) {
+    std::uint64_t bits;
+    static_assert(sizeof bits == sizeof seed);
+    std::memcpy(&bits, &seed, sizeof bits);
+    generator.seed(bits);
 }
 
 double rnd(double x) {

@@ -51,5 +51,7 @@ double valstring(const ansistring& text);
 double rnd(double x);
 // Re-seeds the generator from the clock.
 void randomize();
+// Re-seeds the generator from `seed`: the same seed gives the same numbers.
+void randomizewith(double seed);
 
 } // namespace zov

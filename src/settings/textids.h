@@ -52,6 +52,44 @@ enum class textid : int {
     pleaseretype,        // the input dialog's title when asking again
     exitprogrambutton,   // the input dialog's button that ends the program
     braillekeyboarditem, // Settings > Braille keyboard
+    // Programs of the user's own
+    openprogramitem,        // Program > Open
+    builtinprogramitem,     // Program > Built-in program
+    programfilenametitle,   // the question of Program > Open
+    basicsyntaxerror,       // "Error in line %1: expected %2."
+    basicnolinenumber,      // a file line (%1) without a line number
+    basicbadcharacter,      // line %1 holds a character that Windows-1250 lacks
+    basicduplicateline,     // line %1 twice
+    basicprogramtoolong,    // the program is too long
+    basicerrorinline,       // "%1 in %2": a run error and its line
+    expectedlinenumber,     // what a syntax error expected
+    expectedexpression,     //
+    expectedvariable,       //
+    expectedstatement,      //
+    expectedendofstatement, //
+    expectedsimpler,        // an expression nested too deep
+    basicundefinedline,     // the run errors, in the order of basic::failure
+    basicreturnwithoutgosub,
+    basicnextwithoutfor,
+    basicwendwithoutwhile,
+    basicforwithoutnext,
+    basicwhilewithoutwend,
+    basictypemismatch,
+    basicdivisionbyzero,
+    basicsubscriptoutofrange,
+    basicoutofdata,
+    basicillegalfunctioncall,
+    basicoverflow,
+    basicbreak,
+    basicgosubtoodeep,
+    basicfortoodeep,
+    basicarraytoolarge,
+    basicduplicatedefinition,
+    basictexttoolong,
+    basicoutofmemory,
+    basicinputpastend,
+    basicstatementlimit,
+    basiccannotread, // the program file %1 cannot be read
     // New texts go above this line.
     count
 };

@@ -75,6 +75,50 @@ constexpr std::array<textrow, textcount> textrows = {{
     {"Prosím přepiš", "Please retype", "Prosím prepíš"},                     // 44
     {"U&končit program", "E&xit program", "U&končiť program"},               // 45
     {"&Braillská klávesnice", "&Braille keyboard", "&Braillská klávesnica"}, // 46
+    // Programs of the user's own: the menu, and the messages of loading and running.
+    {"&Otevřít...", "&Open...", "&Otvoriť..."},                                    // 47
+    {"&Vestavěný program", "&Built-in program", "&Vstavaný program"},              // 48
+    {"Jméno souboru s programem", "Program file name", "Meno súboru s programom"}, // 49
+    {"Chyba v řádku %1: očekávám %2.", "Error in line %1: expected %2.",
+     "Chyba v riadku %1: očakávam %2."}, // 50
+    {"Řádek %1 souboru nezačíná číslem řádku.",
+     "Line %1 of the file does not start with a line number.",
+     "Riadok %1 súboru nezačína číslom riadku."}, // 51
+    {"Řádek %1 obsahuje znak, který Windows-1250 nemá.",
+     "Line %1 holds a character that Windows-1250 does not have.",
+     "Riadok %1 obsahuje znak, ktorý Windows-1250 nemá."}, // 52
+    {"Řádek %1 je v programu dvakrát.", "Line %1 is in the program twice.",
+     "Riadok %1 je v programe dvakrát."},                                                      // 53
+    {"Program je příliš dlouhý.", "The program is too long.", "Program je príliš dlhý."},      // 54
+    {"%1 v řádku %2", "%1 in %2", "%1 v riadku %2"},                                           // 55
+    {"číslo řádku", "a line number", "číslo riadku"},                                          // 56
+    {"výraz", "an expression", "výraz"},                                                       // 57
+    {"proměnnou", "a variable", "premennú"},                                                   // 58
+    {"příkaz", "a statement", "príkaz"},                                                       // 59
+    {"konec příkazu", "the end of the statement", "koniec príkazu"},                           // 60
+    {"jednodušší výraz", "a simpler expression", "jednoduchší výraz"},                         // 61
+    {"Neexistující řádek", "Undefined line number", "Neexistujúci riadok"},                    // 62
+    {"RETURN bez GOSUB", "RETURN without GOSUB", "RETURN bez GOSUB"},                          // 63
+    {"NEXT bez FOR", "NEXT without FOR", "NEXT bez FOR"},                                      // 64
+    {"WEND bez WHILE", "WEND without WHILE", "WEND bez WHILE"},                                // 65
+    {"FOR bez NEXT", "FOR without NEXT", "FOR bez NEXT"},                                      // 66
+    {"WHILE bez WEND", "WHILE without WEND", "WHILE bez WEND"},                                // 67
+    {"Neshoda typů", "Type mismatch", "Nezhoda typov"},                                        // 68
+    {"Dělení nulou", "Division by zero", "Delenie nulou"},                                     // 69
+    {"Index mimo rozsah", "Subscript out of range", "Index mimo rozsahu"},                     // 70
+    {"Došla data", "Out of DATA", "Došli údaje"},                                              // 71
+    {"Nepřípustné volání funkce", "Illegal function call", "Neprípustné volanie funkcie"},     // 72
+    {"Přetečení", "Overflow", "Pretečenie"},                                                   // 73
+    {"Přerušeno", "Break", "Prerušené"},                                                       // 74
+    {"Příliš mnoho vnořených GOSUB", "Too many nested GOSUBs", "Príliš veľa vnorených GOSUB"}, // 75
+    {"Příliš mnoho vnořených FOR", "Too many nested FOR loops", "Príliš veľa vnorených FOR"},  // 76
+    {"Pole je příliš velké", "Array too large", "Pole je príliš veľké"},                       // 77
+    {"Pole už bylo definováno", "Duplicate definition", "Pole už bolo definované"},            // 78
+    {"Text je příliš dlouhý", "String too long", "Text je príliš dlhý"},                       // 79
+    {"Nedostatek paměti", "Out of memory", "Nedostatok pamäte"},                               // 80
+    {"Vstup skončil", "Input past end", "Vstup skončil"},                                      // 81
+    {"Překročen počet příkazů", "Statement limit reached", "Prekročený počet príkazov"},       // 82
+    {"Soubor %1 nelze přečíst.", "Cannot read the file %1.", "Súbor %1 nemožno prečítať."},    // 83
 }};
 
 constexpr bool everyrowfilled() {

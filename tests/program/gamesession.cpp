@@ -1,5 +1,6 @@
 #include "gamesession.h"
 
+#include "basic/basic.h"
 #include "program/zovprog.h"
 #include "runtime/host.h"
 #include "runtime/screen.h"
@@ -208,7 +209,13 @@ void gamesession::onturn() {
 }
 
 void gamesession::run() {
+#ifdef ZOV_GAME_FROM_BASIC
+    // The same game written in BASIC, run by the interpreter: its runs must match the same
+    // golden transcripts.
+    zov::basic::runprogram(*zov::basic::loadprogramfile(ZOV_GAME_FROM_BASIC), {});
+#else
     zov::zovprog();
+#endif
     EXPECT_TRUE(zov::stackempty()) << "at the end of the run";
     EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps left, the next waits for \""
                                 << steps_.front().trigger << "\"";

@@ -1,0 +1,1214 @@
+// The loader: source text to the program's flat list of statements.
+#include "basic/basictexts.h"
+#include "basic/program.h"
+#include "runtime/cp1250.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+
+namespace zov::basic {
+namespace {
+
+// --- Source text to numbered lines -------------------------------------------------------------
+
+struct sourceline {
+    int fileline;    // 1-based
+    int number;      // the program's line number
+    ansistring text; // Windows-1250, after the number
+};
+
+// The program line number a file line starts with, or -1.
+int leadingnumber(std::string_view text) {
+    size_t p = 0;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+        ++p;
+    long long number = 0;
+    size_t digits = 0;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9' && digits < 10) {
+        number = number * 10 + (text[p++] - '0');
+        ++digits;
+    }
+    return digits == 0 ? -1 : static_cast<int>(std::min<long long>(number, 1LL << 30));
+}
+
+// The length of the UTF-8 sequence at `p` and its code point, or 0 when it is malformed.
+size_t utf8sequence(std::string_view text, size_t p, char32_t& codepoint) {
+    const auto lead = static_cast<unsigned char>(text[p]);
+    size_t length;
+    char32_t minimum;
+    if (lead < 0x80) {
+        codepoint = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, codepoint = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, codepoint = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, codepoint = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (p + length > text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const auto trail = static_cast<unsigned char>(text[p + i]);
+        if ((trail & 0xC0) != 0x80)
+            return 0;
+        codepoint = (codepoint << 6) | (trail & 0x3F);
+    }
+    if (codepoint < minimum || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool isutf8(std::string_view text) {
+    char32_t codepoint;
+    for (size_t p = 0; p < text.size();) {
+        const size_t length = utf8sequence(text, p, codepoint);
+        if (length == 0)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+std::vector<std::string_view> splitlines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t p = 0; p < text.size(); ++p) {
+        if (text[p] == '\n' || text[p] == '\r') {
+            lines.push_back(text.substr(start, p - start));
+            if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n')
+                ++p;
+            start = p + 1;
+        }
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+[[noreturn]] void fail(failure kind, int line, const std::string& detail = {}) {
+    throw basicerror(kind, line, failuremessage(kind, line, detail));
+}
+
+std::vector<sourceline> readlines(std::string_view source) {
+    if (source.size() > maxsourcebytes)
+        fail(failure::toolong, 0);
+    if (source.substr(0, 3) == "\xEF\xBB\xBF")
+        source.remove_prefix(3);
+    const bool utf8 = isutf8(source);
+    std::vector<sourceline> lines;
+    int fileline = 0;
+    for (const std::string_view raw : splitlines(source)) {
+        ++fileline;
+        const int number = leadingnumber(raw);
+        ansistring text;
+        if (utf8) {
+            char32_t codepoint;
+            for (size_t p = 0; p < raw.size();) {
+                const size_t length = utf8sequence(raw, p, codepoint);
+                const int byte = ansifromunicode(codepoint);
+                if (byte < 0)
+                    fail(failure::encoding, number >= 0 ? number : fileline);
+                text += static_cast<char>(byte);
+                p += length;
+            }
+        } else {
+            text = raw;
+        }
+        if (text.find_first_not_of(" \t") == ansistring::npos)
+            continue;
+        if (number < 0)
+            fail(failure::nolinenumber, fileline);
+        if (number > maxlinenumber)
+            fail(failure::syntax, fileline, expectedphrase(textid::expectedlinenumber));
+        size_t p = text.find_first_not_of(" \t");
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9')
+            ++p;
+        lines.push_back({fileline, number, text.substr(p)});
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const sourceline& a, const sourceline& b) { return a.number < b.number; });
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].number == lines[i - 1].number)
+            fail(failure::duplicateline, lines[i].number);
+    return lines;
+}
+
+// --- Tokens ------------------------------------------------------------------------------------
+
+enum class kw {
+    none,
+    rem,
+    let,
+    print,
+    input,
+    go_to,
+    gosub,
+    ret,
+    on,
+    if_,
+    then,
+    else_,
+    for_,
+    to,
+    step,
+    next,
+    while_,
+    wend,
+    dim,
+    data,
+    read,
+    restore,
+    end,
+    stop,
+    randomize,
+    cls,
+    sound,
+    beep,
+    click,
+    say,
+    sleep,
+    not_,
+    and_,
+    or_,
+    mod,
+    function, // a built-in function: `fn` says which
+};
+
+struct functioninfo {
+    const char* name;
+    op kind;
+    const char* args; // 'n' number, 's' text; after '|' optional
+};
+
+constexpr std::array functions{
+    functioninfo{"INKEY$", op::fninkey, ""},   functioninfo{"TIME$", op::fntime, ""},
+    functioninfo{"DATE$", op::fndate, ""},     functioninfo{"TIMER", op::fntimer, ""},
+    functioninfo{"RND", op::fnrnd, "|n"},      functioninfo{"LEFT$", op::fnleft, "sn"},
+    functioninfo{"RIGHT$", op::fnright, "sn"}, functioninfo{"MID$", op::fnmid, "sn|n"},
+    functioninfo{"LEN", op::fnlen, "s"},       functioninfo{"INSTR", op::fninstr, "*"},
+    functioninfo{"VAL", op::fnval, "s"},       functioninfo{"STR$", op::fnstr, "n"},
+    functioninfo{"CHR$", op::fnchr, "n"},      functioninfo{"ASC", op::fnasc, "s"},
+    functioninfo{"UCASE$", op::fnucase, "s"},  functioninfo{"LCASE$", op::fnlcase, "s"},
+    functioninfo{"INT", op::fnint, "n"},       functioninfo{"FIX", op::fnfix, "n"},
+    functioninfo{"ABS", op::fnabs, "n"},       functioninfo{"SGN", op::fnsgn, "n"},
+    functioninfo{"SQR", op::fnsqr, "n"},       functioninfo{"SIN", op::fnsin, "n"},
+    functioninfo{"COS", op::fncos, "n"},       functioninfo{"TAN", op::fntan, "n"},
+    functioninfo{"ATN", op::fnatn, "n"},       functioninfo{"EXP", op::fnexp, "n"},
+    functioninfo{"LOG", op::fnlog, "n"},       functioninfo{"PEEK", op::fnpeek, "n"},
+};
+
+const std::unordered_map<std::string, kw>& keywords() {
+    static const std::unordered_map<std::string, kw> table{
+        {"REM", kw::rem},      {"LET", kw::let},     {"PRINT", kw::print},
+        {"INPUT", kw::input},  {"GOTO", kw::go_to},  {"GOSUB", kw::gosub},
+        {"RETURN", kw::ret},   {"ON", kw::on},       {"IF", kw::if_},
+        {"THEN", kw::then},    {"ELSE", kw::else_},  {"FOR", kw::for_},
+        {"TO", kw::to},        {"STEP", kw::step},   {"NEXT", kw::next},
+        {"WHILE", kw::while_}, {"WEND", kw::wend},   {"DIM", kw::dim},
+        {"DATA", kw::data},    {"READ", kw::read},   {"RESTORE", kw::restore},
+        {"END", kw::end},      {"STOP", kw::stop},   {"RANDOMIZE", kw::randomize},
+        {"CLS", kw::cls},      {"SOUND", kw::sound}, {"BEEP", kw::beep},
+        {"CLICK", kw::click},  {"SAY", kw::say},     {"SLEEP", kw::sleep},
+        {"NOT", kw::not_},     {"AND", kw::and_},    {"OR", kw::or_},
+        {"MOD", kw::mod},
+    };
+    return table;
+}
+
+int functionindex(const std::string& name) {
+    for (size_t i = 0; i < functions.size(); ++i)
+        if (name == functions[i].name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Two-character operators get codes above any byte.
+enum sym : int { le = 256, ge, ne };
+
+struct token {
+    enum kind { tend, tnumber, ttext, tname, tkeyword, tsymbol, trest } type = tend;
+    double number = 0;
+    ansistring text; // a text's bytes, a name in capitals with its "$", a rest's raw bytes
+    kw word = kw::none;
+    int fn = -1;
+    int symbol = 0;
+};
+
+bool isletter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isdigitchar(char c) {
+    return c >= '0' && c <= '9';
+}
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+class lexer {
+  public:
+    lexer(const ansistring& text, int line) : text_(text), line_(line) {}
+
+    std::vector<token> tokens() {
+        std::vector<token> out;
+        for (;;) {
+            while (p_ < text_.size() && (text_[p_] == ' ' || text_[p_] == '\t'))
+                ++p_;
+            if (p_ >= text_.size())
+                break;
+            const char c = text_[p_];
+            token t;
+            if (c == '\'') {
+                t.type = token::tkeyword, t.word = kw::rem;
+                out.push_back(t);
+                p_ = text_.size();
+                break;
+            }
+            if (isdigitchar(c) ||
+                (c == '.' && p_ + 1 < text_.size() && isdigitchar(text_[p_ + 1]))) {
+                t.type = token::tnumber;
+                t.number = readnumber();
+            } else if (c == '&' && p_ + 1 < text_.size() && upper(text_[p_ + 1]) == 'H') {
+                t.type = token::tnumber;
+                t.number = readhex();
+            } else if (c == '"') {
+                t.type = token::ttext;
+                const size_t close = text_.find('"', p_ + 1);
+                const size_t stop = close == ansistring::npos ? text_.size() : close;
+                t.text = text_.substr(p_ + 1, stop - p_ - 1);
+                p_ = close == ansistring::npos ? text_.size() : close + 1;
+            } else if (isletter(c)) {
+                readword(t);
+                if (t.type == token::tkeyword && (t.word == kw::rem || t.word == kw::data)) {
+                    out.push_back(t);
+                    readrest(t.word == kw::data, out);
+                    continue;
+                }
+            } else {
+                t.type = token::tsymbol;
+                t.symbol = static_cast<unsigned char>(c);
+                ++p_;
+                const char n = p_ < text_.size() ? text_[p_] : '\0';
+                if (c == '<' && n == '=')
+                    t.symbol = le, ++p_;
+                else if (c == '>' && n == '=')
+                    t.symbol = ge, ++p_;
+                else if (c == '=' && n == '<')
+                    t.symbol = le, ++p_;
+                else if (c == '=' && n == '>')
+                    t.symbol = ge, ++p_;
+                else if ((c == '<' && n == '>') || (c == '>' && n == '<'))
+                    t.symbol = ne, ++p_;
+            }
+            out.push_back(std::move(t));
+        }
+        out.push_back(token{});
+        return out;
+    }
+
+  private:
+    const ansistring& text_;
+    int line_;
+    size_t p_ = 0;
+
+    double readnumber() {
+        const size_t start = p_;
+        while (p_ < text_.size() && isdigitchar(text_[p_]))
+            ++p_;
+        if (p_ < text_.size() && text_[p_] == '.') {
+            ++p_;
+            while (p_ < text_.size() && isdigitchar(text_[p_]))
+                ++p_;
+        }
+        std::string literal = text_.substr(start, p_ - start);
+        if (p_ < text_.size() && (upper(text_[p_]) == 'E' || upper(text_[p_]) == 'D')) {
+            size_t q = p_ + 1;
+            if (q < text_.size() && (text_[q] == '+' || text_[q] == '-'))
+                ++q;
+            if (q < text_.size() && isdigitchar(text_[q])) {
+                literal += 'E';
+                literal += text_.substr(p_ + 1, q - p_ - 1);
+                p_ = q;
+                while (p_ < text_.size() && isdigitchar(text_[p_]))
+                    literal += text_[p_++];
+            }
+        }
+        // A type mark after a number changes nothing: every number is a double.
+        if (p_ < text_.size() && (text_[p_] == '!' || text_[p_] == '#'))
+            ++p_;
+        return std::strtod(literal.c_str(), nullptr); // too big: inf, an overflow when used
+    }
+
+    double readhex() {
+        p_ += 2;
+        long long value = 0;
+        size_t digits = 0;
+        for (; p_ < text_.size(); ++p_) {
+            const char c = upper(text_[p_]);
+            int digit;
+            if (isdigitchar(c))
+                digit = c - '0';
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                break;
+            if (++digits > 8)
+                fail(failure::syntax, line_, expectedphrase(textid::expectedendofstatement));
+            value = value * 16 + digit;
+        }
+        if (digits == 0)
+            fail(failure::syntax, line_, expectedphrase(textid::expectedexpression));
+        return static_cast<double>(value);
+    }
+
+    void readword(token& t) {
+        const size_t start = p_;
+        while (p_ < text_.size() &&
+               (isletter(text_[p_]) || isdigitchar(text_[p_]) || text_[p_] == '.'))
+            ++p_;
+        std::string word;
+        for (size_t i = start; i < p_; ++i)
+            word += upper(text_[i]);
+        if (p_ < text_.size() && text_[p_] == '$') {
+            if (functionindex(word + "$") >= 0) {
+                ++p_;
+                t.type = token::tkeyword, t.word = kw::function, t.fn = functionindex(word + "$");
+                return;
+            }
+        }
+        if (const auto found = keywords().find(word); found != keywords().end()) {
+            t.type = token::tkeyword, t.word = found->second;
+            return;
+        }
+        if (const int fn = functionindex(word); fn >= 0) {
+            t.type = token::tkeyword, t.word = kw::function, t.fn = fn;
+            return;
+        }
+        // "GOTO100", "THEN20", "TO10": a keyword written against the number after it.
+        size_t letters = 0;
+        while (letters < word.size() && isletter(word[letters]))
+            ++letters;
+        if (letters < word.size() && isdigitchar(word[letters])) {
+            const auto found = keywords().find(word.substr(0, letters));
+            if (found != keywords().end() && word.find('.') == std::string::npos) {
+                t.type = token::tkeyword, t.word = found->second;
+                p_ = start + letters;
+                return;
+            }
+        }
+        t.type = token::tname;
+        t.text = word;
+        if (p_ < text_.size() && text_[p_] == '$') {
+            t.text += '$';
+            ++p_;
+        } else if (p_ < text_.size() && (text_[p_] == '!' || text_[p_] == '#')) {
+            ++p_; // a type mark on a numeric name changes nothing
+        }
+    }
+
+    // REM takes the rest of the line; DATA the rest of its statement.
+    void readrest(bool data, std::vector<token>& out) {
+        token t;
+        t.type = token::trest;
+        size_t stop = text_.size();
+        if (data) {
+            bool quoted = false;
+            for (size_t i = p_; i < text_.size(); ++i) {
+                if (text_[i] == '"')
+                    quoted = !quoted;
+                else if (text_[i] == ':' && !quoted) {
+                    stop = i;
+                    break;
+                }
+            }
+        }
+        t.text = text_.substr(p_, stop - p_);
+        p_ = stop;
+        out.push_back(std::move(t));
+    }
+};
+
+// --- Statements --------------------------------------------------------------------------------
+
+constexpr int endofline = -2; // a jump to the line after, patched when the line is done
+
+class parser {
+  public:
+    explicit parser(program& out) : out_(out) {}
+
+    void parseline(const sourceline& source) {
+        line_ = source.number;
+        tokens_ = lexer(source.text, line_).tokens();
+        at_ = 0;
+        const size_t first = out_.statements.size();
+        linestart_[line_] = static_cast<int>(first);
+        statements(false);
+        if (peek().type != token::tend)
+            expected(textid::expectedendofstatement);
+        if (out_.statements.size() == first)
+            emit(st::nothing);
+        const int after = static_cast<int>(out_.statements.size());
+        for (size_t i = first; i < out_.statements.size(); ++i)
+            if (out_.statements[i].jumpto == endofline &&
+                (out_.statements[i].kind == st::iffalse || out_.statements[i].kind == st::jump))
+                out_.statements[i].jumpto = after;
+    }
+
+    void resolve() {
+        for (statement& s : out_.statements) {
+            if ((s.kind == st::jump || s.kind == st::gosub) && s.targetline >= 0)
+                s.jumpto = linestatement(s.targetline);
+            else if (s.kind == st::restore && s.targetline >= 0) {
+                s.jumpto = -2;
+                if (linestart_.count(s.targetline)) {
+                    s.jumpto = static_cast<int>(out_.data.size());
+                    for (const auto& [number, index] : out_.datalines)
+                        if (number >= s.targetline) {
+                            s.jumpto = index;
+                            break;
+                        }
+                }
+            }
+            for (size_t i = 0; i < s.targetlines.size(); ++i)
+                s.targets.push_back(linestatement(s.targetlines[i]));
+        }
+        out_.numvars = static_cast<int>(numvars_.size());
+        out_.textvars = static_cast<int>(textvars_.size());
+        out_.numarrays = static_cast<int>(numarrays_.size());
+        out_.textarrays = static_cast<int>(textarrays_.size());
+    }
+
+  private:
+    program& out_;
+    std::vector<token> tokens_;
+    size_t at_ = 0;
+    int line_ = 0;
+    int depth_ = 0;
+    std::map<int, int> linestart_;
+    std::unordered_map<std::string, int> numvars_, textvars_, numarrays_, textarrays_;
+    std::vector<std::pair<int, int>> openfors_; // statement index, variable slot
+    std::vector<int> openwhiles_;
+
+    int linestatement(int number) const {
+        const auto found = linestart_.find(number);
+        return found == linestart_.end() ? -1 : found->second;
+    }
+
+    const token& peek() const { return tokens_[at_]; }
+    const token& take() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
+    bool issymbol(int symbol) const {
+        return peek().type == token::tsymbol && peek().symbol == symbol;
+    }
+    bool isword(kw word) const { return peek().type == token::tkeyword && peek().word == word; }
+    bool acceptsymbol(int symbol) {
+        if (!issymbol(symbol))
+            return false;
+        take();
+        return true;
+    }
+    bool acceptword(kw word) {
+        if (!isword(word))
+            return false;
+        take();
+        return true;
+    }
+    [[noreturn]] void expected(textid phrase) { fail(failure::syntax, line_, expectedphrase(phrase)); }
+    [[noreturn]] void expectedsign(const std::string& sign) {
+        fail(failure::syntax, line_, "\"" + sign + "\"");
+    }
+    void needsymbol(int symbol) {
+        if (!acceptsymbol(symbol))
+            expectedsign(std::string(1, static_cast<char>(symbol)));
+    }
+    void needword(kw word, const char* spelled) {
+        if (!acceptword(word))
+            expectedsign(spelled);
+    }
+
+    statement& emit(st kind) {
+        out_.statements.emplace_back();
+        statement& s = out_.statements.back();
+        s.kind = kind;
+        s.line = line_;
+        return s;
+    }
+    int here() const { return static_cast<int>(out_.statements.size()); }
+
+    bool atstatementend() const {
+        return peek().type == token::tend || issymbol(':') || isword(kw::else_);
+    }
+
+    // Statements separated by ":" up to the end of the line; inside IF also up to its ELSE.
+    void statements(bool inif) {
+        for (;;) {
+            if (!atstatementend())
+                statement1(inif);
+            if (isword(kw::else_)) {
+                if (inif)
+                    return;
+                expected(textid::expectedendofstatement);
+            }
+            if (acceptsymbol(':')) {
+                if (inif && isword(kw::else_))
+                    return;
+                continue;
+            }
+            if (peek().type == token::tend)
+                return;
+            expected(textid::expectedendofstatement);
+        }
+    }
+
+    int linenumber() {
+        if (peek().type != token::tnumber || peek().number != std::floor(peek().number) ||
+            peek().number < 0 || peek().number > maxlinenumber)
+            expected(textid::expectedlinenumber);
+        return static_cast<int>(take().number);
+    }
+
+    void jumpstatement(st kind) {
+        statement& s = emit(kind);
+        s.targetline = linenumber();
+    }
+
+    void statement1(bool inif) {
+        const token& t = peek();
+        if (t.type == token::tname) {
+            assignment();
+            return;
+        }
+        if (t.type == token::tsymbol && t.symbol == '?') {
+            take();
+            print();
+            return;
+        }
+        if (t.type != token::tkeyword)
+            expected(textid::expectedstatement);
+        const kw word = take().word;
+        switch (word) {
+        case kw::rem:
+        case kw::data:
+            if (word == kw::data)
+                data(take().text);
+            else
+                take();
+            emit(st::nothing);
+            return;
+        case kw::let:
+            if (peek().type != token::tname)
+                expected(textid::expectedvariable);
+            assignment();
+            return;
+        case kw::print:
+            print();
+            return;
+        case kw::input:
+            input();
+            return;
+        case kw::go_to:
+            jumpstatement(st::jump);
+            return;
+        case kw::gosub:
+            jumpstatement(st::gosub);
+            return;
+        case kw::ret:
+            emit(st::ret);
+            return;
+        case kw::on: {
+            node choice = numeric(expression());
+            st kind;
+            if (acceptword(kw::go_to))
+                kind = st::ongoto;
+            else if (acceptword(kw::gosub))
+                kind = st::ongosub;
+            else
+                expectedsign("GOTO");
+            std::vector<int> lines{linenumber()};
+            while (acceptsymbol(','))
+                lines.push_back(linenumber());
+            statement& s = emit(kind);
+            s.exprs.push_back(std::move(choice));
+            s.targetlines = std::move(lines);
+            return;
+        }
+        case kw::if_:
+            ifstatement();
+            return;
+        case kw::for_:
+            forstatement();
+            return;
+        case kw::next:
+            nextstatement();
+            return;
+        case kw::while_: {
+            node condition = numeric(expression());
+            openwhiles_.push_back(here());
+            emit(st::whileloop).exprs.push_back(std::move(condition));
+            return;
+        }
+        case kw::wend: {
+            statement& s = emit(st::wend);
+            if (!openwhiles_.empty()) {
+                s.jumpto = openwhiles_.back();
+                out_.statements[static_cast<size_t>(openwhiles_.back())].jumpto = here();
+                openwhiles_.pop_back();
+            }
+            return;
+        }
+        case kw::dim: {
+            std::vector<target> arrays;
+            do {
+                if (peek().type != token::tname)
+                    expected(textid::expectedvariable);
+                const std::string name = take().text;
+                if (!issymbol('('))
+                    expectedsign("(");
+                target a = arraytarget(name);
+                arrays.push_back(std::move(a));
+            } while (acceptsymbol(','));
+            emit(st::dim).vars = std::move(arrays);
+            return;
+        }
+        case kw::read: {
+            std::vector<target> vars{variable()};
+            while (acceptsymbol(','))
+                vars.push_back(variable());
+            emit(st::read).vars = std::move(vars);
+            return;
+        }
+        case kw::restore: {
+            statement& s = emit(st::restore);
+            if (peek().type == token::tnumber)
+                s.targetline = linenumber();
+            return;
+        }
+        case kw::end:
+            emit(st::end);
+            return;
+        case kw::stop:
+            emit(st::stop);
+            return;
+        case kw::randomize: {
+            statement& s = emit(st::randomize);
+            if (!atstatementend())
+                s.exprs.push_back(numeric(expression()));
+            return;
+        }
+        case kw::cls:
+            emit(st::cls);
+            return;
+        case kw::sound: {
+            std::vector<node> values{numeric(expression())};
+            while (acceptsymbol(','))
+                values.push_back(numeric(expression()));
+            if (values.size() < 3)
+                expectedsign(",");
+            emit(st::sound).exprs = std::move(values);
+            return;
+        }
+        case kw::beep:
+            emit(st::beep);
+            return;
+        case kw::click:
+            emit(st::click).exprs.push_back(numeric(expression()));
+            return;
+        case kw::say:
+            emit(st::say).exprs.push_back(expression());
+            return;
+        case kw::sleep:
+            emit(st::sleep).exprs.push_back(numeric(expression()));
+            return;
+        default:
+            (void)inif;
+            expected(textid::expectedstatement);
+        }
+    }
+
+    void data(const ansistring& rest) {
+        out_.datalines.emplace_back(line_, static_cast<int>(out_.data.size()));
+        size_t p = 0;
+        for (;;) {
+            while (p < rest.size() && rest[p] == ' ')
+                ++p;
+            dataitem item{{}, false, line_};
+            if (p < rest.size() && rest[p] == '"') {
+                const size_t close = rest.find('"', p + 1);
+                const size_t stop = close == ansistring::npos ? rest.size() : close;
+                item.text = rest.substr(p + 1, stop - p - 1);
+                item.quoted = true;
+                p = close == ansistring::npos ? rest.size() : close + 1;
+                while (p < rest.size() && rest[p] == ' ')
+                    ++p;
+                if (p < rest.size() && rest[p] != ',')
+                    expectedsign(",");
+            } else {
+                const size_t comma = rest.find(',', p);
+                const size_t stop = comma == ansistring::npos ? rest.size() : comma;
+                item.text = rest.substr(p, stop - p);
+                item.text.erase(item.text.find_last_not_of(' ') + 1);
+                p = stop;
+            }
+            out_.data.push_back(std::move(item));
+            if (p >= rest.size())
+                return;
+            ++p; // the comma
+        }
+    }
+
+    int slotof(std::unordered_map<std::string, int>& names, const std::string& name) {
+        const auto [found, added] = names.try_emplace(name, static_cast<int>(names.size()));
+        return found->second;
+    }
+
+    // A name followed by "(": its subscripts.
+    target arraytarget(const std::string& name) {
+        target t;
+        const bool text = name.back() == '$';
+        t.kind = text ? op::strarray : op::numarray;
+        t.slot = slotof(text ? textarrays_ : numarrays_, name);
+        needsymbol('(');
+        do
+            t.subscripts.push_back(numeric(expression()));
+        while (acceptsymbol(','));
+        needsymbol(')');
+        return t;
+    }
+
+    target variable() {
+        if (peek().type != token::tname)
+            expected(textid::expectedvariable);
+        const std::string name = take().text;
+        if (issymbol('('))
+            return arraytarget(name);
+        target t;
+        const bool text = name.back() == '$';
+        t.kind = text ? op::strvar : op::numvar;
+        t.slot = slotof(text ? textvars_ : numvars_, name);
+        return t;
+    }
+
+    void assignment() {
+        target t = variable();
+        if (!acceptsymbol('='))
+            expectedsign("=");
+        node value = expression();
+        const bool text = t.kind == op::strvar || t.kind == op::strarray;
+        statement& s = emit(text ? st::lettext : st::letnum);
+        if (istext(value.kind) != text) {
+            s.kind = st::fail;
+            s.slot = static_cast<int>(failure::typemismatch);
+        }
+        s.vars.push_back(std::move(t));
+        s.exprs.push_back(std::move(value));
+    }
+
+    void print() {
+        statement& s = emit(st::print);
+        std::vector<printitem> items;
+        while (!atstatementend()) {
+            if (issymbol(';') || issymbol(',')) {
+                // A separator with no item before it moves on by itself: "PRINT ,X".
+                const std::uint8_t mode = take().symbol == ';' ? 1 : 2;
+                if (mode == 2)
+                    items.push_back({node{op::text, 0, 0, {}, {}}, mode});
+                continue;
+            }
+            printitem item{expression(), 0};
+            if (acceptsymbol(';'))
+                item.mode = 1;
+            else if (acceptsymbol(','))
+                item.mode = 2;
+            else if (!atstatementend())
+                item.mode = 1; // items written side by side join like ";"
+            items.push_back(std::move(item));
+        }
+        s.items = std::move(items);
+    }
+
+    void input() {
+        ansistring prompt;
+        if (peek().type == token::ttext) {
+            prompt = take().text;
+            if (!acceptsymbol(';') && !acceptsymbol(','))
+                expectedsign(";");
+        }
+        std::vector<target> vars{variable()};
+        while (acceptsymbol(','))
+            vars.push_back(variable());
+        statement& s = emit(st::input);
+        s.text = prompt;
+        s.vars = std::move(vars);
+    }
+
+    void ifstatement() {
+        node condition = numeric(expression());
+        const int test = here();
+        emit(st::iffalse).exprs.push_back(std::move(condition));
+        if (acceptword(kw::then)) {
+            if (peek().type == token::tnumber)
+                jumpstatement(st::jump);
+            else
+                statements(true);
+        } else if (acceptword(kw::go_to)) {
+            jumpstatement(st::jump);
+        } else {
+            expectedsign("THEN");
+        }
+        if (acceptword(kw::else_)) {
+            emit(st::jump).jumpto = endofline;
+            out_.statements[static_cast<size_t>(test)].jumpto = here();
+            if (peek().type == token::tnumber)
+                jumpstatement(st::jump);
+            else
+                statements(true);
+        } else {
+            out_.statements[static_cast<size_t>(test)].jumpto = endofline;
+        }
+    }
+
+    void forstatement() {
+        if (peek().type != token::tname || peek().text.back() == '$')
+            expected(textid::expectedvariable);
+        target t;
+        t.kind = op::numvar;
+        t.slot = slotof(numvars_, take().text);
+        needsymbol('=');
+        node first = numeric(expression());
+        needword(kw::to, "TO");
+        node last = numeric(expression());
+        const int index = here();
+        statement& s = emit(st::forloop);
+        s.slot = t.slot;
+        s.vars.push_back(std::move(t));
+        s.exprs.push_back(std::move(first));
+        s.exprs.push_back(std::move(last));
+        if (acceptword(kw::step))
+            out_.statements.back().exprs.push_back(numeric(expression()));
+        openfors_.emplace_back(index, out_.statements.back().slot);
+    }
+
+    void nextstatement() {
+        std::vector<int> slots;
+        if (peek().type == token::tname) {
+            do {
+                if (peek().type != token::tname || peek().text.back() == '$')
+                    expected(textid::expectedvariable);
+                slots.push_back(slotof(numvars_, take().text));
+            } while (acceptsymbol(','));
+        } else {
+            slots.push_back(-1);
+        }
+        for (const int slot : slots) {
+            emit(st::next).slot = slot;
+            // Pair it with the innermost open FOR of that variable, for skipping a loop that
+            // runs no time.
+            for (size_t i = openfors_.size(); i-- > 0;) {
+                if (slot < 0 || openfors_[i].second == slot) {
+                    out_.statements[static_cast<size_t>(openfors_[i].first)].jumpto = here();
+                    openfors_.resize(i);
+                    break;
+                }
+            }
+        }
+    }
+
+    // --- Expressions ---
+
+    struct depthguard {
+        parser& p;
+        explicit depthguard(parser& owner) : p(owner) {
+            if (++p.depth_ > maxnesting)
+                p.expected(textid::expectedsimpler);
+        }
+        ~depthguard() { --p.depth_; }
+    };
+
+    static node make(op kind, std::vector<node> args = {}) {
+        node n;
+        n.kind = kind;
+        n.args = std::move(args);
+        return n;
+    }
+    static node failnode(failure why, bool text) {
+        node n;
+        n.kind = text ? op::strfail : op::fail;
+        n.slot = static_cast<int>(why);
+        return n;
+    }
+    // A number where one is needed; a text there is a type mismatch when it runs.
+    static node numeric(node n) {
+        return istext(n.kind) ? failnode(failure::typemismatch, false) : n;
+    }
+    static node textual(node n) {
+        return istext(n.kind) ? n : failnode(failure::typemismatch, true);
+    }
+
+    node binary(op kind, node left, node right) {
+        if (istext(left.kind) || istext(right.kind))
+            return failnode(failure::typemismatch, false);
+        return make(kind, {std::move(left), std::move(right)});
+    }
+
+    node expression() {
+        depthguard guard(*this);
+        node left = andexpr();
+        while (acceptword(kw::or_))
+            left = binary(op::opor, std::move(left), andexpr());
+        return left;
+    }
+
+    node andexpr() {
+        node left = notexpr();
+        while (acceptword(kw::and_))
+            left = binary(op::opand, std::move(left), notexpr());
+        return left;
+    }
+
+    node notexpr() {
+        if (acceptword(kw::not_)) {
+            depthguard guard(*this);
+            return make(op::opnot, {numeric(notexpr())});
+        }
+        return comparison();
+    }
+
+    node comparison() {
+        node left = additive();
+        for (;;) {
+            int symbol = 0;
+            if (peek().type == token::tsymbol &&
+                (peek().symbol == '=' || peek().symbol == '<' || peek().symbol == '>' ||
+                 peek().symbol == le || peek().symbol == ge || peek().symbol == ne))
+                symbol = take().symbol;
+            else
+                return left;
+            node right = additive();
+            const bool text = istext(left.kind);
+            if (text != istext(right.kind)) {
+                left = failnode(failure::typemismatch, false);
+                continue;
+            }
+            op kind;
+            switch (symbol) {
+            case '=':
+                kind = text ? op::streq : op::eq;
+                break;
+            case '<':
+                kind = text ? op::strlt : op::lt;
+                break;
+            case '>':
+                kind = text ? op::strgt : op::gt;
+                break;
+            case le:
+                kind = text ? op::strle : op::le;
+                break;
+            case ge:
+                kind = text ? op::strge : op::ge;
+                break;
+            default:
+                kind = text ? op::strne : op::ne;
+                break;
+            }
+            left = make(kind, {std::move(left), std::move(right)});
+        }
+    }
+
+    node additive() {
+        node left = modexpr();
+        for (;;) {
+            if (acceptsymbol('+')) {
+                node right = modexpr();
+                if (istext(left.kind) && istext(right.kind))
+                    left = make(op::concat, {std::move(left), std::move(right)});
+                else
+                    left = binary(op::add, std::move(left), std::move(right));
+            } else if (acceptsymbol('-')) {
+                left = binary(op::sub, std::move(left), modexpr());
+            } else {
+                return left;
+            }
+        }
+    }
+
+    node modexpr() {
+        node left = intdivexpr();
+        while (acceptword(kw::mod))
+            left = binary(op::mod, std::move(left), intdivexpr());
+        return left;
+    }
+
+    node intdivexpr() {
+        node left = term();
+        while (acceptsymbol('\\'))
+            left = binary(op::idiv, std::move(left), term());
+        return left;
+    }
+
+    node term() {
+        node left = unary();
+        for (;;) {
+            if (acceptsymbol('*'))
+                left = binary(op::mul, std::move(left), unary());
+            else if (acceptsymbol('/'))
+                left = binary(op::div, std::move(left), unary());
+            else
+                return left;
+        }
+    }
+
+    // Unary minus binds less tightly than "^": -2^2 is -4.
+    node unary() {
+        if (acceptsymbol('-')) {
+            depthguard guard(*this);
+            node operand = unary();
+            if (operand.kind == op::number) {
+                operand.number = -operand.number;
+                return operand;
+            }
+            return make(op::neg, {numeric(std::move(operand))});
+        }
+        if (acceptsymbol('+')) {
+            depthguard guard(*this);
+            return numeric(unary());
+        }
+        return power();
+    }
+
+    node power() {
+        node left = primary();
+        while (acceptsymbol('^')) {
+            node right;
+            if (issymbol('-') || issymbol('+')) {
+                depthguard guard(*this);
+                const bool negative = take().symbol == '-';
+                right = numeric(primary());
+                if (negative)
+                    right = make(op::neg, {std::move(right)});
+            } else {
+                right = primary();
+            }
+            left = binary(op::power, std::move(left), std::move(right));
+        }
+        return left;
+    }
+
+    node primary() {
+        const token& t = peek();
+        switch (t.type) {
+        case token::tnumber: {
+            node n;
+            n.kind = op::number;
+            n.number = take().number;
+            if (!std::isfinite(n.number))
+                return failnode(failure::overflow, false);
+            return n;
+        }
+        case token::ttext: {
+            node n;
+            n.kind = op::text;
+            n.text = take().text;
+            return n;
+        }
+        case token::tname: {
+            const std::string name = take().text;
+            const bool text = name.back() == '$';
+            if (issymbol('(')) {
+                target a = arraytarget(name);
+                node n = make(a.kind, std::move(a.subscripts));
+                n.slot = a.slot;
+                return n;
+            }
+            node n;
+            n.kind = text ? op::strvar : op::numvar;
+            n.slot = slotof(text ? textvars_ : numvars_, name);
+            return n;
+        }
+        case token::tsymbol:
+            if (t.symbol == '(') {
+                take();
+                node inner = expression();
+                needsymbol(')');
+                return inner;
+            }
+            break;
+        case token::tkeyword:
+            if (t.word == kw::function)
+                return function(functions[static_cast<size_t>(take().fn)]);
+            if (t.word == kw::not_)
+                return notexpr();
+            break;
+        default:
+            break;
+        }
+        expected(textid::expectedexpression);
+    }
+
+    node function(const functioninfo& info) {
+        node n = make(info.kind);
+        std::vector<node> args;
+        if (acceptsymbol('(')) {
+            do
+                args.push_back(expression());
+            while (acceptsymbol(','));
+            needsymbol(')');
+        }
+        std::string signature = info.args;
+        if (info.kind == op::fninstr)
+            signature = args.size() == 3 ? "nss" : "ss";
+        const size_t optional = signature.find('|');
+        const std::string types =
+            optional == std::string::npos
+                ? signature
+                : signature.substr(0, optional) + signature.substr(optional + 1);
+        const size_t required = optional == std::string::npos ? signature.size() : optional;
+        if (args.size() < required || args.size() > types.size()) {
+            if (args.size() < required)
+                expectedsign(args.empty() ? "(" : ",");
+            expectedsign(")");
+        }
+        for (size_t i = 0; i < args.size(); ++i)
+            args[i] = types[i] == 's' ? textual(std::move(args[i])) : numeric(std::move(args[i]));
+        n.args = std::move(args);
+        return n;
+    }
+};
+
+} // namespace
+
+loadedprogram loadprogram(std::string_view source) {
+    auto loaded = std::make_shared<program>();
+    const std::vector<sourceline> lines = readlines(source);
+    parser reader(*loaded);
+    for (const sourceline& line : lines)
+        reader.parseline(line);
+    reader.resolve();
+    return loaded;
+}
+
+loadedprogram loadprogramfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw error(filefailuremessage(path));
+    std::string source;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        source.append(buffer, static_cast<size_t>(in.gcount()));
+        if (source.size() > maxsourcebytes)
+            fail(failure::toolong, 0);
+    }
+    if (in.bad())
+        throw error(filefailuremessage(path));
+    return loadprogram(source);
+}
+
+} // namespace zov::basic

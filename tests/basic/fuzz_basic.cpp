@@ -1,0 +1,56 @@
+// libFuzzer target: any bytes as a program. Loading either succeeds or raises basicerror; a loaded
+// program then runs for at most a few thousand statements on a host that never waits, and ends at
+// END, with a run error or at the statement limit. Nothing else may escape, crash or leak.
+#include "basic/basic.h"
+#include "runtime/host.h"
+#include "runtime/screen.h"
+#include "runtime/services.h"
+#include "runtime/stack.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+// Time passes at once: a timer fires at the next wait, nothing sleeps, no key ever comes.
+class instantloop final : public zov::eventloop {
+  public:
+    void delivermessages() override {}
+    void waitmessages(int) override {
+        if (timer_) {
+            timer_ = false;
+            zov::TimerTimer();
+        }
+    }
+    void sleepms(int) override {}
+    void starttimer(int) override { timer_ = true; }
+    void stoptimer() override { timer_ = false; }
+    void post(std::function<void()>) override {}
+
+  private:
+    bool timer_ = false;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static instantloop loop;
+    zov::setloop(&loop);
+    zov::soundsallowed = false;
+    const std::string_view source(reinterpret_cast<const char*>(data), size);
+    zov::basic::loadedprogram loaded;
+    try {
+        loaded = zov::basic::loadprogram(source);
+    } catch (const zov::basic::basicerror&) {
+        return 0;
+    }
+    zov::basic::runoptions options;
+    options.statementlimit = 5000;
+    try {
+        zov::basic::runprogram(*loaded, options);
+    } catch (const zov::basic::basicerror&) {
+    }
+    if (!zov::stackempty())
+        __builtin_trap(); // every run leaves the return-line stack empty
+    return 0;
+}

@@ -1,0 +1,1 @@
+10 PRINT "a": CLS: PRINT "b"

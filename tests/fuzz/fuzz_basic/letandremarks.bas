@@ -1,0 +1,3 @@
+10 LET A=1: REM PRINT 5
+20 ' PRINT 6
+30 ? A+1: a.b=3: PRINT A.B

@@ -1,0 +1,1 @@
+10 A$="": FOR I=1 TO 9: A$=A$+"0123456789": NEXT I: PRINT A$

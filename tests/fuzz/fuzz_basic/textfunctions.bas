@@ -1,0 +1,5 @@
+10 A$="Ahoj": PRINT A$+" svet": PRINT LEN(A$)
+20 PRINT LEFT$(A$,2);"|";RIGHT$(A$,2);"|";MID$(A$,2,2);"|";MID$(A$,3);"|";MID$(A$,9)
+30 PRINT INSTR("abcabc","c"): PRINT INSTR(4,"abcabc","c"): PRINT INSTR("abc","x")
+40 PRINT VAL("12.5")+1: PRINT VAL("x"): PRINT STR$(-3)+"!": PRINT ASC("A"): PRINT CHR$(66)
+50 PRINT UCASE$("šťava ž a"): PRINT LCASE$("ĽAD Ab"): PRINT LEN("")
