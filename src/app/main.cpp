@@ -5,6 +5,7 @@
 #include "qt/qteventloop.h"
 #include "app/startuptime.h"
 #include "app/mainwindow.h"
+#include "app/programchoice.h"
 #include "basic/console.h"
 #include "input/inputdialog.h"
 #include "review/virtualscreen.h"
@@ -72,6 +73,10 @@ int main(int argc, char* argv[]) {
     zov::guarded([&] { form6.FormCreate(); });
     zov::TAboutbox aboutbox(&form1);
     zov::guarded([&] { aboutbox.FormCreate(); });
+    zov::programchoice choice(form1);
+    zov::guarded([&] { choice.FormCreate(); });
+    if (const QString file = zov::programargument(arguments); !file.isEmpty())
+        zov::guarded([&] { choice.choose(file); });
 
     form5.enablevoice = [&] { form4.enablevoice(form5.voicecheckbox); };
     onchosen(form1.soundssubmenu, [&] { form5.soundssubmenuClick(form1.Voicesubmenu); });

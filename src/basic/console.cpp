@@ -1,12 +1,12 @@
 #include "basic/console.h"
 
 #include "basic/basic.h"
+#include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "runtime/memory.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "runtime/services.h"
-#include "runtime/cp1250.h"
 #include "settings/profile.h"
 #include "settings/texts.h"
 

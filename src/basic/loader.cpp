@@ -839,7 +839,10 @@ class parser {
         ansistring prompt;
         if (peek().type == token::ttext) {
             prompt = take().text;
-            if (!acceptsymbol(';') && !acceptsymbol(','))
+            // "prompt"; asks with a question mark after the prompt, "prompt", without.
+            if (acceptsymbol(';'))
+                prompt += "? ";
+            else if (!acceptsymbol(','))
                 expectedsign(";");
         }
         std::vector<target> vars{variable()};

@@ -583,8 +583,18 @@ class machine {
         pc_ = to;
     }
 
+    // An answer that does not fit is asked for again, on a new line.
+    static void redo() {
+        if (screencursor.column() > 0)
+            printstring({}, 0);
+    }
+
+    // The prompt is written on the screen, the answer asked for with it, and written after it
+    // once it fits the variables.
     void input(const statement& s) {
         for (;;) {
+            if (!s.text.empty())
+                printstring(s.text, 1);
             ansistring answer;
             if (!options_.input || !options_.input(s.text, answer))
                 raise(failure::inputpastend);
@@ -603,15 +613,20 @@ class machine {
                     start = comma + 1;
                 }
             }
-            if (parts.size() != s.vars.size())
+            if (parts.size() != s.vars.size()) {
+                redo();
                 continue;
+            }
             bool fits = true;
             std::vector<double> numbers(parts.size());
             for (size_t i = 0; i < parts.size() && fits; ++i)
                 if (!istexttarget(s.vars[i]))
                     fits = parsenumber(parts[i], numbers[i]) && std::isfinite(numbers[i]);
-            if (!fits)
-                continue; // asked again, as classic BASIC does with "Redo from start"
+            if (!fits) {
+                redo();
+                continue;
+            }
+            printstring(answer, 0);
             for (size_t i = 0; i < parts.size(); ++i) {
                 if (istexttarget(s.vars[i]))
                     assign(s.vars[i], parts[i]);

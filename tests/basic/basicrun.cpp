@@ -1,8 +1,8 @@
 #include "basicrun.h"
 
+#include "runtime/cp1250.h"
 #include "runtime/screen.h"
 #include "runtime/services.h"
-#include "runtime/cp1250.h"
 #include "settings/texts.h"
 
 namespace basictest {

@@ -124,7 +124,8 @@ TEST(statements, inputasksagainuntiltheanswerfits) {
     setup.inputs = {"x", "21", "ab", "ab,3"};
     const auto result = runbasic("10 INPUT \"číslo\";N: INPUT A$, B: PRINT N*2;A$;B\n", setup);
     EXPECT_EQ(result.error, "");
-    EXPECT_EQ(result.output, "42ab3\n");
+    // The prompt and each answer that fits are written on the screen.
+    EXPECT_EQ(result.output, "číslo?\nčíslo? 21\nab,3\n42ab3\n");
 }
 
 TEST(statements, inkeytakesthekeystyped) {

@@ -1,0 +1,53 @@
+#pragma once
+// Which program Program > Start runs: the built-in game, or a BASIC program of the user's own
+// chosen with Program > Open (or named on the command line). The choice is kept in the settings
+// file (key "file" of section "program"; empty for the built-in game) and shown in the title.
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace zov {
+
+class programchoice final : public QObject {
+    Q_OBJECT
+  public:
+    // Adds Program > Open (Ctrl+O) and Program > Built-in program before Start, and makes Start
+    // run the chosen program. Ctrl+Break in the screen then ends a running BASIC program.
+    explicit programchoice(TForm1& window);
+
+    QAction* opensubmenu;
+    QAction* builtinsubmenu;
+
+    // After the window's FormCreate: the captions, and the remembered choice, loaded again (a
+    // program that no longer loads leaves the built-in game chosen, after its error).
+    void FormCreate();
+    // Loads the program at `path` (relative to the current folder) and, when it loads, chooses
+    // and remembers it; a load error is spoken and raised, and the choice stays as it was.
+    void choose(const QString& path);
+    void choosebuiltin();
+    // Asks for the file name in the input dialog; an empty answer keeps the current program.
+    void opensubmenuClick();
+    // The chosen file, empty for the built-in game.
+    const std::string& chosenfile() const { return path_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    TForm1& window_;
+    std::string path_;
+    QString basetitle_;
+
+    void runchosen();
+    void showtitle();
+};
+
+// The program file named on the command line (the first argument that is no option nor an
+// option's value), or empty.
+QString programargument(const QStringList& arguments);
+
+} // namespace zov

@@ -1,0 +1,143 @@
+// Program > Open and Program > Built-in program in the main window, under the offscreen platform:
+// the choice shown in the title and kept in the settings file, Start running the chosen program
+// with a run error on the screen and the ready text after it, and Ctrl+Break ending an endless
+// loop.
+#include "app/mainwindow.h"
+#include "app/programchoice.h"
+#include "basic/basic.h"
+#include "qt/qteventloop.h"
+#include "runtime/memory.h"
+#include "settings/profile.h"
+#include "settings/texts.h"
+#include "support/fakes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "programchoice_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+struct programmenu : testing::Test {
+    zovtest::fakehost host;
+    programmenu() {
+        application();
+        for (const char* name : {"czech.ebt", "czech.eky", "english.eky", "slovak.eky"})
+            std::filesystem::copy_file(std::filesystem::path(ZOV_DATADIR) / name, name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove("choice.ini");
+        std::ofstream("choice.ini") << "[environment]\nlanguage=2000\n";
+        zov::settingsfilename = "choice.ini";
+        zov::ramfilename = "choice.ram";
+    }
+    ~programmenu() override {
+        std::filesystem::remove("choice.ini");
+        std::filesystem::remove("choice.ram");
+        zov::ramfilename = "ram.dat";
+        zov::languagebase = 1000;
+    }
+    static void write(const std::string& name, const std::string& source) {
+        std::ofstream(name, std::ios::binary) << source;
+    }
+    static QStringList lines(const zov::TForm1& form) {
+        QStringList shown;
+        for (const QString& line : form.printmemo->toPlainText().split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                shown << line.trimmed();
+        return shown;
+    }
+};
+
+TEST_F(programmenu, thechoiceisshownkeptandrestored) {
+    write("hello.bas", "10 PRINT \"hello\"\n");
+    {
+        zov::TForm1 form("/opt/zov/interpret");
+        form.FormCreate();
+        zov::programchoice choice(form);
+        choice.FormCreate();
+        EXPECT_EQ(choice.opensubmenu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        // Open and Built-in program come before Start.
+        const auto items = form.Programmenu->actions();
+        EXPECT_EQ(items.indexOf(choice.opensubmenu), 0);
+        EXPECT_EQ(items.indexOf(choice.builtinsubmenu), 1);
+        EXPECT_EQ(items.indexOf(form.Startsubmenu), 2);
+        EXPECT_EQ(form.windowTitle(), "interpret - Zivori Rarer Ovuzezezozi");
+        choice.choose("hello.bas");
+        EXPECT_EQ(form.windowTitle(), "hello.bas - interpret - Zivori Rarer Ovuzezezozi");
+        form.StartsubmenuClick();
+        EXPECT_EQ(lines(form), (QStringList{"hello", "ready"}));
+    }
+    EXPECT_EQ(zov::readstring("program", "file", "none"), "hello.bas");
+    zov::TForm1 form("/opt/zov/interpret");
+    form.FormCreate();
+    zov::programchoice choice(form);
+    choice.FormCreate();
+    EXPECT_EQ(choice.chosenfile(), "hello.bas");
+    choice.choosebuiltin();
+    EXPECT_EQ(form.windowTitle(), "interpret - Zivori Rarer Ovuzezezozi");
+    EXPECT_EQ(zov::readstring("program", "file", "none"), "");
+}
+
+TEST_F(programmenu, aprogramthatdoesnotloadisnotchosen) {
+    write("good.bas", "10 PRINT 1\n");
+    write("bad.bas", "10 PRINT (\n");
+    zov::TForm1 form("/opt/zov/interpret");
+    form.FormCreate();
+    zov::programchoice choice(form);
+    choice.FormCreate();
+    choice.choose("good.bas");
+    try {
+        choice.choose("bad.bas");
+        ADD_FAILURE() << "bad.bas loaded";
+    } catch (const zov::basic::basicerror& e) {
+        EXPECT_EQ(std::string(e.what()), "Error in line 10: expected an expression.");
+    }
+    EXPECT_EQ(choice.chosenfile(), "good.bas");
+    EXPECT_THROW(choice.choose("missing.bas"), zov::error);
+}
+
+TEST_F(programmenu, arunerrorisprintedandtheterminalisreadyagain) {
+    write("divide.bas", "10 PRINT \"start\"\n20 PRINT 1/0\n");
+    zov::TForm1 form("/opt/zov/interpret");
+    form.FormCreate();
+    zov::programchoice choice(form);
+    choice.FormCreate();
+    choice.choose("divide.bas");
+    form.StartsubmenuClick();
+    EXPECT_EQ(lines(form), (QStringList{"start", "Division by zero in 20", "ready"}));
+    EXPECT_TRUE(choice.opensubmenu->isEnabled());
+}
+
+// The real Qt event loop: the key event reaches the screen while the program loops.
+TEST_F(programmenu, ctrlbreakendsanendlessloop) {
+    write("loop.bas", "10 A=A+1\n20 GOTO 10\n");
+    zov::TForm1 form("/opt/zov/interpret");
+    form.FormCreate();
+    zov::programchoice choice(form);
+    choice.FormCreate();
+    choice.choose("loop.bas");
+    zov::qteventloop loop;
+    zov::setloop(&loop);
+    QTimer::singleShot(100, &form, [&form] {
+        QCoreApplication::postEvent(
+            form.printmemo, new QKeyEvent(QEvent::KeyPress, Qt::Key_Pause, Qt::ControlModifier));
+    });
+    form.StartsubmenuClick();
+    zov::setloop(&host.loop);
+    const QStringList shown = lines(form);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0] == "Break in 10" || shown[0] == "Break in 20") << shown[0].toStdString();
+    EXPECT_EQ(shown[1], "ready");
+}
+
+} // namespace
