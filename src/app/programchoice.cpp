@@ -40,8 +40,8 @@ programchoice::programchoice(TForm1& window) : QObject(&window), window_(window)
 }
 
 void programchoice::FormCreate() {
-    opensubmenu->setText(qtext(text(basic::texts::openprogram)));
-    builtinsubmenu->setText(qtext(text(basic::texts::builtinprogram)));
+    opensubmenu->setText(qtext(text(textid::openprogramitem)));
+    builtinsubmenu->setText(qtext(text(textid::builtinprogramitem)));
     basetitle_ = window_.windowTitle();
     path_.clear();
     const ansistring remembered = readstring("program", "file", {});
@@ -80,7 +80,7 @@ void programchoice::opensubmenuClick() {
     if (!dialog)
         return;
     const QString title = dialog->windowTitle();
-    dialog->setWindowTitle(qtext(text(basic::texts::programfilename)));
+    dialog->setWindowTitle(qtext(text(textid::programfilenametitle)));
     const std::optional<QString> answer = dialog->ask();
     dialog->setWindowTitle(title);
     if (!answer || answer->trimmed().isEmpty())

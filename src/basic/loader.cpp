@@ -522,7 +522,9 @@ class parser {
         take();
         return true;
     }
-    [[noreturn]] void expected(textid phrase) { fail(failure::syntax, line_, expectedphrase(phrase)); }
+    [[noreturn]] void expected(textid phrase) {
+        fail(failure::syntax, line_, expectedphrase(phrase));
+    }
     [[noreturn]] void expectedsign(const std::string& sign) {
         fail(failure::syntax, line_, "\"" + sign + "\"");
     }

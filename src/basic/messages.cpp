@@ -5,7 +5,7 @@
 namespace zov::basic {
 namespace {
 
-std::string utf8text(int n) {
+std::string utf8text(textid n) {
     return ansitoutf8(text(n));
 }
 
@@ -20,7 +20,7 @@ std::string replaced(std::string pattern, const std::string& first,
 
 } // namespace
 
-std::string expectedphrase(int n) {
+std::string expectedphrase(textid n) {
     return utf8text(n);
 }
 
@@ -45,9 +45,9 @@ std::string failuremessage(failure kind, int line, const std::string& detail) {
         break;
     }
     // The run errors' texts follow one another in the order of `failure`.
-    const auto id = static_cast<textid>(static_cast<int>(textid::basicundefinedline) +
-                                        static_cast<int>(kind) -
-                                        static_cast<int>(failure::undefinedline));
+    const auto id =
+        static_cast<textid>(static_cast<int>(textid::basicundefinedline) + static_cast<int>(kind) -
+                            static_cast<int>(failure::undefinedline));
     return replaced(utf8text(textid::basicerrorinline), detail.empty() ? utf8text(id) : detail,
                     number);
 }

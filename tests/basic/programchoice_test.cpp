@@ -20,12 +20,13 @@
 
 namespace {
 
+// Never destroyed: the keyboard device that a key event creates must not outlive it at exit.
 QApplication& application() {
     static int argc = 1;
     static char name[] = "programchoice_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 struct programmenu : testing::Test {
