@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <fstream>
+#include <string>
+
 using basictest::runbasic;
 using basictest::runsetup;
 
@@ -157,4 +161,45 @@ TEST(statements, sourcesinwindows1250loadasthey) {
     const auto result = runbasic("10 PRINT \"\x9E"
                                  "aba\"\r\n20 PRINT LEN(\"\x9E\")\r\n");
     EXPECT_EQ(result.output, "žaba\n1\n");
+}
+
+namespace {
+
+std::string programfile(const std::string& name) {
+    std::ifstream in(std::string(ZOV_PROGRAMS_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+} // namespace
+
+// The programs that come with the terminal, each run with a user's answers or keys.
+TEST(examples, runastheirreadmesays) {
+    struct row {
+        const char* file;
+        std::deque<std::string> inputs;
+        std::string keys;
+        const char* printed; // a line the run prints
+    };
+    const row rows[] = {
+        {"kalkulacka.bas", {"6", "*", "7", "1", "/", "0", "2", ""}, "", "výsledok je 42\n"},
+        {"kalkulacka.bas", {"6", "*", "7", "1", "/", "0", "2", ""}, "", "nulou deliť nemožno.\n"},
+        {"hadaj.bas", {"50", "25", "75", "12", "88", "3", "97", "1", "100"}, "", "tvoj tip? 50\n"},
+        {"nasobilka.bas",
+         {"4", "4", "4", "4", "4", "4", "4", "4", "4", "4", "n"},
+         "",
+         "máš 0 bodov z 10.\n"},
+        {"klavesy.bas", {}, "ab3c -", "sada vĺn 3\nkoniec prieskumu.\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.file);
+        runsetup setup;
+        setup.inputs = r.inputs;
+        setup.keys = r.keys;
+        const auto result = runbasic(programfile(r.file), setup);
+        EXPECT_NE(result.output.find(r.printed), std::string::npos) << result.output;
+        EXPECT_TRUE(result.error.empty() || result.kind == zov::basic::failure::inputpastend)
+            << result.error;
+    }
+    // hra.bas is the built-in game: the hrabas tests play it.
+    EXPECT_NO_THROW(zov::basic::loadprogram(programfile("hra.bas")));
 }
