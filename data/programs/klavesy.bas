@@ -7,7 +7,7 @@
 70 IF K$>="0" AND K$<="9" THEN W=VAL(K$): PRINT "sada vĺn ";W: GOTO 50
 80 IF K$=" " THEN BEEP: GOTO 50
 90 ' výška tónu podľa poradia písmena v abecede
-100 F=100+(ASC(UCASE$(K$)) MOD 32)*20
+100 F=200+(ASC(UCASE$(K$)) MOD 32)*20
 110 SOUND F,W,200
 120 SAY K$
 130 GOTO 50

@@ -154,7 +154,10 @@ QString programargument(const QStringList& arguments) {
 bool programchoice::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Pause || key->key() == Qt::Key_Cancel) &&
+        // With Ctrl held, X gives the Pause key the keysym Break, which Qt may leave unnamed.
+        constexpr quint32 xkbreak = 0xFF6B;
+        if ((key->key() == Qt::Key_Pause || key->key() == Qt::Key_Cancel ||
+             key->nativeVirtualKey() == xkbreak) &&
             (key->modifiers() & Qt::ControlModifier))
             basic::breakrequested = true;
     }
