@@ -17,6 +17,7 @@ namespace zov::basic {
 // The limits a program runs within. Reaching one ends the run with its message.
 constexpr std::size_t maxsourcebytes = 1 << 20;   // the program file
 constexpr int maxlinenumber = 65529;              // line numbers are 0 to this
+constexpr std::size_t maxlinelength = 4096;       // bytes of one line
 constexpr int maxnesting = 64;                    // parentheses and operators in one expression
 constexpr int maxgosubdepth = 1000;               // GOSUBs waiting for their RETURN
 constexpr int maxfordepth = 1000;                 // FOR loops open at once
@@ -33,7 +34,8 @@ enum class failure {
     nolinenumber,  // a file line that does not start with a line number
     encoding,      // a character that Windows-1250 does not have
     duplicateline, // the same line number twice
-    toolong,       // the program exceeds maxsourcebytes or maxlinenumber
+    toolong,       // the program exceeds maxsourcebytes
+    linetoolong,   // a line exceeds maxlinelength
     // while running
     undefinedline,
     returnwithoutgosub,

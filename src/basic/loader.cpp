@@ -127,6 +127,9 @@ std::vector<sourceline> readlines(std::string_view source) {
         }
         if (text.find_first_not_of(" \t") == ansistring::npos)
             continue;
+        // Expressions nest by their operators too, and the runner evaluates them recursively.
+        if (text.size() > maxlinelength)
+            fail(failure::linetoolong, number >= 0 ? number : fileline);
         if (number < 0)
             fail(failure::nolinenumber, fileline);
         if (number > maxlinenumber)

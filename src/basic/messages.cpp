@@ -39,6 +39,8 @@ std::string failuremessage(failure kind, int line, const std::string& detail) {
         return replaced(utf8text(textid::basicbadcharacter), number);
     case failure::duplicateline:
         return replaced(utf8text(textid::basicduplicateline), number);
+    case failure::linetoolong:
+        return replaced(utf8text(textid::basiclinetoolong), number);
     case failure::toolong:
         return utf8text(textid::basicprogramtoolong);
     default:

@@ -90,6 +90,7 @@ enum class textid : int {
     basicinputpastend,
     basicstatementlimit,
     basiccannotread, // the program file %1 cannot be read
+    basiclinetoolong, // line %1 is longer than a line may be
     // New texts go above this line.
     count
 };

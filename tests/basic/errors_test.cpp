@@ -169,3 +169,15 @@ TEST(errors, astatementlimitendsarun) {
     const auto result = runbasic("10 GOTO 10\n", setup);
     EXPECT_EQ(result.kind, failure::statementlimit);
 }
+
+// A line longer than 4096 bytes is refused, so no expression nests deeper than such a line allows.
+TEST(errors, alonglineisrefused) {
+    std::string sum = "20 A=1";
+    while (sum.size() <= zov::basic::maxlinelength)
+        sum += "+1";
+    const auto result = runbasic("10 PRINT 1\n" + sum + "\n");
+    EXPECT_EQ(result.kind, failure::linetoolong);
+    EXPECT_EQ(result.line, 20);
+    EXPECT_EQ(result.error, "Line 20 is too long.");
+    EXPECT_EQ(runbasic(sum.substr(0, zov::basic::maxlinelength) + "\n").error, "");
+}

@@ -111,6 +111,7 @@ const std::array<std::array<const char*, 3>, zov::textcount> expectedtexts = {{
     {{"Vstup skončil", "Input past end", "Vstup skončil"}},                                   // 81
     {{"Překročen počet příkazů", "Statement limit reached", "Prekročený počet príkazov"}},    // 82
     {{"Soubor %1 nelze přečíst.", "Cannot read the file %1.", "Súbor %1 nemožno prečítať."}}, // 83
+    {{"Řádek %1 je příliš dlouhý.", "Line %1 is too long.", "Riadok %1 je príliš dlhý."}}, // 84
 }};
 
 TEST(texts, everytextofeverylanguageisinwindows1250) {
