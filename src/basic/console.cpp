@@ -116,7 +116,10 @@ class consoleloop final : public eventloop {
             call();
         if (timerrunning_ && steadyclock::now() >= timerdue_) {
             timerrunning_ = false;
-            TimerTimer();
+            const auto handler = std::move(handler_);
+            handler_ = nullptr;
+            if (handler)
+                handler();
         }
         if (keybuffer.empty())
             keybuffer = input_.key();
@@ -146,7 +149,8 @@ class consoleloop final : public eventloop {
     void sleepms(int durationms) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
     }
-    void starttimer(int intervalms) override {
+    void starttimer(int intervalms, std::function<void()> handler) override {
+        handler_ = std::move(handler);
         timerrunning_ = true;
         timerdue_ = steadyclock::now() + std::chrono::milliseconds(intervalms);
     }
@@ -160,6 +164,7 @@ class consoleloop final : public eventloop {
     stdinreader& input_;
     bool timerrunning_ = false;
     steadyclock::time_point timerdue_;
+    std::function<void()> handler_;
     std::mutex mutex_;
     std::vector<std::function<void()>> posted_;
 };

@@ -741,7 +741,7 @@ class machine {
             return;
         const double capped = std::min(ms, 86400000.0);
         soundplaying = true;
-        loop().starttimer(static_cast<int>(capped));
+        loop().starttimer(static_cast<int>(capped), TimerTimer);
         try {
             while (soundplaying)
                 loop().waitmessages(-1);

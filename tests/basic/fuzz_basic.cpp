@@ -17,18 +17,19 @@ class instantloop final : public zov::eventloop {
   public:
     void delivermessages() override {}
     void waitmessages(int) override {
-        if (timer_) {
-            timer_ = false;
-            zov::TimerTimer();
+        if (handler_) {
+            const auto handler = std::move(handler_);
+            handler_ = nullptr;
+            handler();
         }
     }
     void sleepms(int) override {}
-    void starttimer(int) override { timer_ = true; }
-    void stoptimer() override { timer_ = false; }
+    void starttimer(int, std::function<void()> handler) override { handler_ = std::move(handler); }
+    void stoptimer() override { handler_ = nullptr; }
     void post(std::function<void()>) override {}
 
   private:
-    bool timer_ = false;
+    std::function<void()> handler_;
 };
 
 } // namespace
