@@ -841,10 +841,11 @@ class parser {
     }
 
     void input() {
-        ansistring prompt;
+        ansistring prompt = "? ";
         if (peek().type == token::ttext) {
             prompt = take().text;
-            // "prompt"; asks with a question mark after the prompt, "prompt", without.
+            // "prompt"; asks with a question mark after the prompt, "prompt", without; no prompt
+            // is a question mark alone.
             if (acceptsymbol(';'))
                 prompt += "? ";
             else if (!acceptsymbol(','))

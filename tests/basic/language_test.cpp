@@ -129,7 +129,7 @@ TEST(statements, inputasksagainuntiltheanswerfits) {
     const auto result = runbasic("10 INPUT \"číslo\";N: INPUT A$, B: PRINT N*2;A$;B\n", setup);
     EXPECT_EQ(result.error, "");
     // The prompt and each answer that fits are written on the screen.
-    EXPECT_EQ(result.output, "číslo?\nčíslo? 21\nab,3\n42ab3\n");
+    EXPECT_EQ(result.output, "číslo?\nčíslo? 21\n?\n? ab,3\n42ab3\n");
 }
 
 TEST(statements, inkeytakesthekeystyped) {
