@@ -5,11 +5,13 @@
 #include "app/mainwindow.h"
 #include "app/programchoice.h"
 #include "basic/basic.h"
+#include "input/inputdialog.h"
 #include "qt/qteventloop.h"
 #include "runtime/memory.h"
 #include "settings/profile.h"
 #include "settings/texts.h"
 #include "support/fakes.h"
+#include "support/modalscript.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -139,6 +141,37 @@ TEST_F(programmenu, ctrlbreakendsanendlessloop) {
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0] == "Break in 10" || shown[0] == "Break in 20") << shown[0].toStdString();
     EXPECT_EQ(shown[1], "ready");
+}
+
+// Program > Open asks in the talking input dialog; an empty answer keeps the current program.
+TEST_F(programmenu, openaskstheinputdialogforthename) {
+    write("hello.bas", "10 PRINT \"hello\"\n");
+    zov::TForm1 form("/opt/zov/interpret");
+    form.FormCreate();
+    zov::TForm2 dialog(&form);
+    dialog.FormCreate();
+    zov::programchoice choice(form);
+    choice.FormCreate();
+    const auto answer = [&dialog](const QString& text) {
+        return [&dialog, text](QWidget* window) {
+            EXPECT_EQ(window, &dialog);
+            EXPECT_EQ(window->windowTitle(), "Program file name");
+            dialog.inputedit->setText(text);
+            dialog.Enterbitbtn->click();
+        };
+    };
+    {
+        zovtest::modalscript script({answer("hello.bas")});
+        choice.opensubmenuClick();
+        EXPECT_TRUE(script.unexpected.empty());
+    }
+    EXPECT_EQ(choice.chosenfile(), "hello.bas");
+    {
+        zovtest::modalscript script({answer("  ")});
+        choice.opensubmenuClick();
+    }
+    EXPECT_EQ(choice.chosenfile(), "hello.bas");
+    EXPECT_NE(dialog.windowTitle(), "Program file name");
 }
 
 } // namespace
