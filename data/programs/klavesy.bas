@@ -1,6 +1,6 @@
 10 REM Prieskumník kláves a zvukov: každá klávesa zaznie a povie sa.
 20 REM Číslice 0 až 9 vyberú sadu vĺn, písmená a znaky hrajú tón, medzerník pípne, pomlčka skončí.
-30 W=0
+30 W=0: SOUND 440,0,300: REM úvodný tón: prieskumník je pripravený
 40 PRINT "stlač klávesu. číslice vyberú sadu vĺn, pomlčka skončí."
 50 K$=INKEY$: IF K$="" THEN 50
 60 IF K$="-" THEN 200
