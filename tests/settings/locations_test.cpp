@@ -31,7 +31,9 @@ class locationstest : public ::testing::Test {
     std::set<std::string> readonly;
 
     void SetUp() override {
-        base = (fs::current_path() / "locations").string();
+        // A folder of its own per test: CTest runs the cases of one executable side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        base = (fs::current_path() / ("locations." + std::string(info->name()))).string();
         if (fs::exists(base))
             fs::permissions(base + "/readonly", fs::perms::owner_all);
         fs::remove_all(base);
