@@ -3,9 +3,12 @@
 #include "runtime/ansi.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +35,125 @@ bool writeall(int descriptor, std::string_view bytes) {
     return true;
 }
 
+struct writefailure {
+    std::string why;
+};
+
+[[noreturn]] void failwith(const std::string& why) {
+    throw writefailure{why};
+}
+[[noreturn]] void failwitherrno() {
+    failwith(std::strerror(errno));
+}
+
+// The file that writing `path` reaches: the path itself, or the end of its chain of symbolic
+// links (a link's relative target counts from the link's folder). The end need not exist.
+std::string followlinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return current;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), target, sizeof target - 1);
+        if (length < 0)
+            failwitherrno();
+        const std::string link(target, static_cast<size_t>(length));
+        current = !link.empty() && link.front() == '/' ? link : foldername(current) + "/" + link;
+    }
+    errno = ELOOP;
+    failwitherrno();
+}
+
+// The process's umask, read without changing it (umask() would change it for every thread).
+mode_t currentumask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtol(line.c_str() + 6, nullptr, 8));
+    return 022;
+}
+
+// Copies the bytes of `from` past `offset` to the end of `to`.
+void copytail(const std::string& from, off_t offset, int to) {
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        failwitherrno();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::pread(source, buffer, sizeof buffer, offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 ||
+            (count > 0 && !writeall(to, std::string_view(buffer, static_cast<size_t>(count))))) {
+            const int cause = errno;
+            ::close(source);
+            errno = cause;
+            failwitherrno();
+        }
+        if (count == 0)
+            break;
+        offset += count;
+    }
+    ::close(source);
+}
+
+void replace(const std::string& path, std::string_view bytes, bool keeptail) {
+    const std::string target = followlinks(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        failwitherrno();
+    mode_t mode = 0666 & ~currentumask();
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            failwith("not a regular file");
+        if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            failwith("the file is read-only");
+        mode = old.st_mode & 07777;
+    }
+
+    std::string temporary = target + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0)
+        failwitherrno();
+    try {
+        // Owner first: a change of owner clears the set-id bits that the mode then restores.
+        if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+            (void)::fchown(descriptor, old.st_uid, old.st_gid);
+        if (::fchmod(descriptor, mode) != 0 || !writeall(descriptor, bytes))
+            failwitherrno();
+        if (keeptail && exists && old.st_size > static_cast<off_t>(bytes.size()))
+            copytail(target, static_cast<off_t>(bytes.size()), descriptor);
+        if (::fsync(descriptor) != 0)
+            failwitherrno();
+    } catch (...) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (::close(descriptor) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int cause = errno;
+        ::unlink(temporary.c_str());
+        errno = cause;
+        failwitherrno();
+    }
+    // The rename reaches the disk with the folder's entry.
+    const int folder = ::open(foldername(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void write(const std::string& path, std::string_view bytes, bool keeptail) {
+    try {
+        replace(path, bytes, keeptail);
+    } catch (const writefailure& failure) {
+        throw error("Unable to write to " + path + " (" + failure.why + ")");
+    }
+}
+
 } // namespace
 
 void makefoldersfor(const std::string& path) {
@@ -46,32 +168,11 @@ void makefoldersfor(const std::string& path) {
 }
 
 void writefileatomically(const std::string& path, std::string_view bytes) {
-    const auto fail = [&path](const char* why) {
-        throw error("Unable to write to " + path + " (" + why + ")");
-    };
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0)
-        fail(std::strerror(errno));
-    // mkstemp makes the file readable by its owner only; a settings file is an ordinary file.
-    ::fchmod(descriptor, 0644);
-    if (!writeall(descriptor, bytes) || ::fsync(descriptor) != 0) {
-        const int cause = errno;
-        ::close(descriptor);
-        ::unlink(temporary.c_str());
-        fail(std::strerror(cause));
-    }
-    if (::close(descriptor) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int cause = errno;
-        ::unlink(temporary.c_str());
-        fail(std::strerror(cause));
-    }
-    // The rename reaches the disk with the folder's entry.
-    const int folder = ::open(foldername(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    write(path, bytes, false);
+}
+
+void writefileheadatomically(const std::string& path, std::string_view bytes) {
+    write(path, bytes, true);
 }
 
 } // namespace zov
