@@ -3,9 +3,11 @@
 #include "runtime/atomicfile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zov {
 
@@ -13,7 +15,7 @@ std::string settingsfilename;
 
 namespace {
 
-enum class filestate { missing, readable, unreadable };
+enum class filestate { missing, readable, unreadable, toolarge };
 
 struct settingsfile {
     filestate state = filestate::missing;
@@ -33,6 +35,11 @@ settingsfile readsettingsfile() {
         file.state = filestate::unreadable;
         return file;
     }
+    if (static_cast<std::uintmax_t>(status.st_size) > maxsettingsbytes) {
+        ::close(descriptor);
+        file.state = filestate::toolarge;
+        return file;
+    }
     char buffer[8192];
     for (;;) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
@@ -47,16 +54,53 @@ settingsfile readsettingsfile() {
         if (count == 0)
             break;
         file.bytes.append(buffer, static_cast<std::size_t>(count));
+        // A file that grew while it was being read.
+        if (file.bytes.size() > maxsettingsbytes) {
+            ::close(descriptor);
+            file.bytes.clear();
+            file.state = filestate::toolarge;
+            return file;
+        }
     }
     ::close(descriptor);
     file.state = filestate::readable;
     return file;
 }
 
+// The settings of a session whose file was too large: the path they stand for and the bytes of
+// an ini file that holds what was written since.
+struct heldsettings {
+    std::string path;
+    std::string bytes;
+};
+heldsettings held;
+std::function<void()> toolargenotice;
+bool noticegiven = false;
+
+bool holding() {
+    return !held.path.empty() && held.path == settingsfilename;
+}
+
+// The file's bytes, or the held ones; a file found too large starts the holding.
+settingsfile currentsettings() {
+    if (holding())
+        return {filestate::readable, held.bytes};
+    settingsfile file = readsettingsfile();
+    if (file.state != filestate::toolarge)
+        return file;
+    held = {settingsfilename, {}};
+    if (!noticegiven) {
+        noticegiven = true;
+        if (toolargenotice)
+            toolargenotice();
+    }
+    return {filestate::readable, {}};
+}
+
 // The stored value of a key without one pair of matching quotes around it, as the profile
 // functions give it: a value can keep its leading and trailing blanks by being quoted.
 std::optional<ansistring> readvalue(const std::string& section, const std::string& key) {
-    const settingsfile file = readsettingsfile();
+    const settingsfile file = currentsettings();
     if (file.state != filestate::readable)
         return std::nullopt;
     auto value = findprofilevalue(file.bytes, section, key);
@@ -67,13 +111,17 @@ std::optional<ansistring> readvalue(const std::string& section, const std::strin
 }
 
 void writevalue(const std::string& section, const std::string& key, const ansistring& value) {
-    const settingsfile file = readsettingsfile();
+    const settingsfile file = currentsettings();
     // Rewriting a file that could not be read would throw its contents away.
     if (file.state == filestate::unreadable)
         throw error("Unable to write to " + settingsfilename + " (the file cannot be read)");
     const auto bytes = setprofilevalue(file.bytes, section, key, value);
     if (!bytes)
         throw error("Unable to write to " + settingsfilename + " (out of memory)");
+    if (holding()) {
+        held.bytes = *bytes;
+        return;
+    }
     makefoldersfor(settingsfilename);
     writefileatomically(settingsfilename, *bytes);
 }
@@ -87,6 +135,15 @@ std::string settingspathfor(const std::string& executablepath) {
     if (dot == std::string::npos || dot < namestart)
         return executablepath + ".ini";
     return executablepath.substr(0, dot) + ".ini";
+}
+
+void setsettingstoolargenotice(std::function<void()> notice) {
+    toolargenotice = std::move(notice);
+    noticegiven = false;
+}
+
+bool settingsheldinmemory() {
+    return holding();
 }
 
 bool settingsfileexists() {

@@ -6,6 +6,8 @@
 // so each write reaches the disk at once and each read sees what the file holds now.
 #include "runtime/ansi.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,17 @@ std::string settingspathfor(const std::string& executablepath);
 
 // A regular file exists at settingsfilename. False on the first start.
 bool settingsfileexists();
+
+// The largest settings file that is read. A larger one (nobody's settings are that long; reading
+// and rewriting it at every change would stall the program) is left alone for the rest of the
+// session: reads give their defaults, writes are kept in memory, where later reads find them, and
+// the file is never written. The session ends with the program, or when settingsfilename changes.
+constexpr std::size_t maxsettingsbytes = std::size_t{1} << 20;
+// Called once per session, the first time the settings file is found too large, so that the
+// application can say so. Nothing by default.
+void setsettingstoolargenotice(std::function<void()> notice);
+// True while the settings are kept in memory because the file was too large.
+bool settingsheldinmemory();
 
 // Reads. A missing, unreadable or garbled file, a missing section or key, and a value that is not
 // a whole number all give `defaultvalue`; a read never raises.

@@ -91,6 +91,7 @@ enum class textid : int {
     basicstatementlimit,
     basiccannotread, // the program file %1 cannot be read
     basiclinetoolong, // line %1 is longer than a line may be
+    settingstoolarge,    // the settings file is too large to be read; followed by " " and its path
     // New texts go above this line.
     count
 };

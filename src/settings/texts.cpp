@@ -3,6 +3,7 @@
 #include "runtime/cp1250.h"
 #include "settings/profile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -120,6 +121,13 @@ constexpr std::array<textrow, textcount> textrows = {{
     {"Překročen počet příkazů", "Statement limit reached", "Prekročený počet príkazov"},       // 82
     {"Soubor %1 nelze přečíst.", "Cannot read the file %1.", "Súbor %1 nemožno prečítať."},    // 83
     {"Řádek %1 je příliš dlouhý.", "Line %1 is too long.", "Riadok %1 je príliš dlhý."}, // 84
+    // 85: the settings file is too large; followed by " " and the file's path.
+    {"Soubor s nastavením je větší než 1 MiB, a proto nebyl načten. Program používá výchozí "
+     "nastavení; změny platí jen do ukončení programu a do souboru se nezapíší:",
+     "The settings file is larger than 1 MiB, so it was not read. The program uses the default "
+     "settings; changes last until it ends and are not written to the file:",
+     "Súbor s nastaveniami je väčší ako 1 MiB, a preto nebol načítaný. Program používa predvolené "
+     "nastavenia; zmeny platia len do ukončenia programu a do súboru sa nezapíšu:"},
 }};
 
 constexpr bool everyrowfilled() {
@@ -171,7 +179,13 @@ ansistring text(textid id) {
 }
 
 void loadlanguage() {
-    languagebase = readinteger("environment", "language", 1000);
+    constexpr int defaultlanguage = 1000;
+    const int stored = readinteger("environment", "language", defaultlanguage);
+    const auto languages = TResourceLocalizer::GetLanguages();
+    const bool known =
+        std::any_of(languages.begin(), languages.end(),
+                    [stored](const languageentry& entry) { return entry.base == stored; });
+    languagebase = known ? stored : defaultlanguage;
 }
 
 void savelanguage() {

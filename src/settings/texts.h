@@ -11,8 +11,8 @@ namespace zov {
 
 constexpr int textcount = static_cast<int>(textid::count);
 
-// The base of the interface language; loadlanguage sets it from the settings file. Nothing checks
-// it: a base without texts makes every text empty.
+// The base of the interface language; loadlanguage sets it from the settings file, always to one
+// of the languages. Set to a base without texts, every text is empty.
 extern int languagebase;
 
 struct languageentry {
@@ -32,7 +32,9 @@ class TResourceLocalizer {
 // A text of the interface language: GetString(languagebase, its number).
 ansistring text(textid id);
 
-// languagebase from key "language" of section "environment" of the settings file (default 1000).
+// languagebase from key "language" of section "environment" of the settings file. A value that
+// is not the base of one of the languages (GetLanguages) gives the default, 1000, as a missing key
+// does: the interface is never left without texts.
 void loadlanguage();
 // Writes languagebase to that key; raises zov::error when the file cannot be written.
 void savelanguage();

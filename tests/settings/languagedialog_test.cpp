@@ -112,15 +112,18 @@ TEST_F(languagedialog, cancelwritesnothingandputsthelanguageback) {
     }});
 }
 
-TEST_F(languagedialog, alanguagewithouttextsselectsnothing) {
+// A stored language the program does not have is the default one: the dialog shows it chosen, and
+// OK stores it without the message of a changed language.
+TEST_F(languagedialog, alanguagewithouttextsshowsthedefault) {
     create("[environment]\nlanguage=4000\n");
     const auto unexpected = open({[&](QWidget*) {
-        EXPECT_EQ(form.languagergroup->itemindex(), -1);
+        EXPECT_EQ(form.languagergroup->itemindex(), 0);
+        EXPECT_EQ(utf8(form.windowTitle()), "Nastavení prostředí");
         form.okbitbtn->click();
     }});
     EXPECT_TRUE(unexpected.empty());
-    EXPECT_EQ(zov::languagebase, 4000);
-    EXPECT_EQ(zov::readinteger("environment", "language", 0), 4000);
+    EXPECT_EQ(zov::languagebase, 1000);
+    EXPECT_EQ(zov::readinteger("environment", "language", 0), 1000);
 }
 
 } // namespace

@@ -232,3 +232,48 @@ TEST_F(profilefile, afailedwriteleavestheoldfilewhole) {
 }
 
 } // namespace
+
+namespace {
+
+// A settings file too large to be read is left alone for the session: reads give defaults, writes
+// live in memory, the file is never written, and the program is told once. One byte less is read.
+TEST_F(profilefile, afiletoolargeisneitherreadnorwritten) {
+    int notices = 0;
+    zov::setsettingstoolargenotice([&notices] { ++notices; });
+    const std::string head = "[environment]\nlanguage=2000\n";
+    const auto padded = [&head](std::size_t size) {
+        return head + ";" + std::string(size - head.size() - 2, 'x') + "\n";
+    };
+
+    writefile(padded(zov::maxsettingsbytes));
+    EXPECT_EQ(zov::readinteger("environment", "language", 1000), 2000);
+    EXPECT_FALSE(zov::settingsheldinmemory());
+    EXPECT_EQ(notices, 0);
+
+    const std::string large = padded(zov::maxsettingsbytes + 1);
+    writefile(large);
+    EXPECT_EQ(zov::readinteger("environment", "language", 1000), 1000);
+    EXPECT_TRUE(zov::settingsheldinmemory());
+    for (int i = 0; i < 3; ++i) {
+        zov::writeinteger("sounds", "sndvolume", -500 - i);
+        zov::writebool("keyboard", "braillekeys", true);
+    }
+    EXPECT_EQ(zov::readinteger("sounds", "sndvolume", 0), -502);
+    EXPECT_TRUE(zov::readbool("keyboard", "braillekeys", false));
+    EXPECT_EQ(zov::readinteger("environment", "language", 1000), 1000);
+    EXPECT_TRUE(readfile() == large);
+    EXPECT_EQ(notices, 1);
+    // Nothing was made beside it either.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // Even when the file shrinks meanwhile, this session keeps its settings in memory.
+    writefile(head);
+    EXPECT_EQ(zov::readinteger("sounds", "sndvolume", 0), -502);
+    EXPECT_EQ(readfile(), head);
+    EXPECT_EQ(notices, 1);
+    zov::setsettingstoolargenotice({});
+}
+
+} // namespace

@@ -112,6 +112,12 @@ const std::array<std::array<const char*, 3>, zov::textcount> expectedtexts = {{
     {{"Překročen počet příkazů", "Statement limit reached", "Prekročený počet príkazov"}},    // 82
     {{"Soubor %1 nelze přečíst.", "Cannot read the file %1.", "Súbor %1 nemožno prečítať."}}, // 83
     {{"Řádek %1 je příliš dlouhý.", "Line %1 is too long.", "Riadok %1 je príliš dlhý."}}, // 84
+    {{"Soubor s nastavením je větší než 1 MiB, a proto nebyl načten. Program používá výchozí "
+      "nastavení; změny platí jen do ukončení programu a do souboru se nezapíší:",
+      "The settings file is larger than 1 MiB, so it was not read. The program uses the default "
+      "settings; changes last until it ends and are not written to the file:",
+      "Súbor s nastaveniami je väčší ako 1 MiB, a preto nebol načítaný. Program používa predvolené "
+      "nastavenia; zmeny platia len do ukončenia programu a do súboru sa nezapíšu:"}},
 }};
 
 TEST(texts, everytextofeverylanguageisinwindows1250) {
@@ -175,7 +181,19 @@ TEST_F(language, isreadfromthesettingsfile) {
                   "eklada\xE8 Zoveka Basicu"},
                  {"[Environment]\nLanguage=2000\n", 2000, "Zivori Rarer Ovuzezezozi"},
                  {"[environment]\nlanguage=3000\n", 3000, "Preklada\xE8 Zoveka Basicu"},
-                 {"[environment]\nlanguage=4000\n", 4000, ""},
+                 // A base the program has no texts for is the default language.
+                 {"[environment]\nlanguage=4000\n", 1000,
+                  "P\xF8"
+                  "eklada\xE8 Zoveka Basicu"},
+                 {"[environment]\nlanguage=9999\n", 1000,
+                  "P\xF8"
+                  "eklada\xE8 Zoveka Basicu"},
+                 {"[environment]\nlanguage=2001\n", 1000,
+                  "P\xF8"
+                  "eklada\xE8 Zoveka Basicu"},
+                 {"[environment]\nlanguage=-1000\n", 1000,
+                  "P\xF8"
+                  "eklada\xE8 Zoveka Basicu"},
                  {"[environment]\nlanguage=english\n", 1000,
                   "P\xF8"
                   "eklada\xE8 Zoveka Basicu"}};
@@ -188,7 +206,6 @@ TEST_F(language, isreadfromthesettingsfile) {
         EXPECT_EQ(zov::languagebase, c.expected) << (c.file ? c.file : "no file");
         EXPECT_EQ(zov::text(zov::textid::programtitle), c.title) << c.expected;
     }
-    // With a base that has no texts the list of languages is still whole.
     EXPECT_EQ(zov::TResourceLocalizer::GetLanguages().size(), 3u);
 }
 
