@@ -50,7 +50,14 @@ void opensounddevice() {
                               qtext(text(textid::filenotfound) + " " + bankname));
         std::_Exit(1);
     }
-    loadsoundbank(*soundwaves, bankname);
+    try {
+        loadsoundbank(*soundwaves, bankname);
+    } catch (const std::exception& failure) {
+        // Every sound played later says what is wrong, not that there is no sound device.
+        setmainwavelist(nullptr, "the sound bank " + bankname + " was not loaded (" +
+                                     failure.what() + ")");
+        throw;
+    }
     setmainwavelist(soundwaves.get());
 }
 

@@ -10,7 +10,8 @@ void startengines();
 // Creation step of the sound: opens the default sound device, binds a wave list to it and loads
 // "sounds.dat" from the data folder (settings/locations.h) into it. A missing bank shows its
 // message and ends the program; a device that cannot be opened raises an error and leaves no wave
-// list.
+// list; a bank that cannot be read or decoded raises its error and leaves no wave list, and every
+// sound played afterwards raises an error that names the bank and what is wrong with it.
 void opensounddevice();
 // Frees the wave list and the sound device, ignoring any error.
 void closesounddevice() noexcept;

@@ -31,6 +31,8 @@
 #include <QTextBlock>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace zov {
 
@@ -91,6 +93,17 @@ TForm1::TForm1(const QString& executablepath)
 }
 
 void TForm1::FormCreate() {
+    // A settings file too large to read is said once, after the window is up.
+    setsettingstoolargenotice([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMessageBox::warning(this, QApplication::applicationName(),
+                                     qtext(text(textid::settingstoolarge)) + QLatin1Char(' ') +
+                                         QString::fromStdString(settingsfilename));
+            },
+            Qt::QueuedConnection);
+    });
     loadlanguage();
     setWindowTitle(windowtitlefor(executablepath_));
     const auto caption = [](textid id, const char* suffix = "") {
@@ -123,9 +136,22 @@ void TForm1::FormCreate() {
 
     usesapi5submenu->setVisible(true);
 
+    // The steps below each depend on a file of their own. A step that fails switches off only
+    // what it loads (the settings keep their defaults, the memory image is not written back, the
+    // sounds, the braille chords or the key echoes are missing); the steps after it still run,
+    // and every failure is reported together at the end.
+    std::vector<std::string> problems;
+    const auto step = [&problems](const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const std::exception& failure) {
+            problems.emplace_back(failure.what());
+        }
+    };
+
     bool usesapi5checked = usesapi5submenu->isChecked();
     bool braillechecked = braillekeyboarditem->isChecked();
-    loadsettings(sapi4enumerator() != nullptr, usesapi5checked, braillechecked);
+    step([&] { loadsettings(sapi4enumerator() != nullptr, usesapi5checked, braillechecked); });
     usesapi5submenu->setChecked(usesapi5checked);
     braillekeyboarditem->setChecked(braillechecked);
 
@@ -135,20 +161,29 @@ void TForm1::FormCreate() {
     if (usesapi5submenu->isChecked())
         Voicesubmenu->setEnabled(false);
 
-    ramimage.fill(0);
-    loadramimage();
+    clearramimage();
+    step(loadramimage);
 
     if (opensound)
-        opensound();
+        step(opensound);
 
     brailletablename = datapath("czech.ebt");
-    loadbrailletable();
-    if (!brailletablewarning.empty())
-        QMessageBox::warning(this, QApplication::applicationName(),
-                             QString::fromStdString(brailletablewarning));
+    step([this] {
+        loadbrailletable();
+        if (!brailletablewarning.empty())
+            QMessageBox::warning(this, QApplication::applicationName(),
+                                 QString::fromStdString(brailletablewarning));
+    });
     brlprefix.clear();
     keyfilename = datapath(text(textid::keyfilename) + ".eky");
-    loadkeyfile();
+    step(loadkeyfile);
+
+    if (!problems.empty()) {
+        std::string report = problems.front();
+        for (std::size_t i = 1; i < problems.size(); ++i)
+            report += "\n" + problems[i];
+        throw error(report);
+    }
 }
 
 void TForm1::setrunning(bool isrunning) {

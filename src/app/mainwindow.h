@@ -32,7 +32,9 @@ class TForm1 final : public QMainWindow {
     QMenu* helpmenu;
     QAction* aboutsubmenu;
 
-    // The creation steps, in order; an error ends the remaining steps and is shown.
+    // The creation steps, in order. The settings, the memory image, the sound, the braille table
+    // and the key file each load on their own: a failure switches off that one and the remaining
+    // steps still run. Raises zov::error at the end with one line per step that failed.
     void FormCreate();
     void StartsubmenuClick();
     void exitsubmenuClick();

@@ -6,30 +6,78 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zov {
 
 std::array<std::uint8_t, ramsize> ramimage{};
 std::string ramfilename = "ram.dat";
 
+namespace {
+
+bool loaded = false;
+
+[[noreturn]] void cannotread(const std::string& why) {
+    throw error("Cannot read " + ramfilename + ": " + why);
+}
+
+} // namespace
+
+void clearramimage() {
+    ramimage.fill(0);
+    loaded = false;
+}
+
+bool ramimageloaded() {
+    return loaded;
+}
+
 void loadramimage() {
-    struct stat status {};
-    if (::stat(ramfilename.c_str(), &status) != 0 && errno == ENOENT)
+    // Without O_NONBLOCK a pipe of that name would stop the start-up until something wrote to it.
+    const int descriptor = ::open(ramfilename.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno != ENOENT)
+            cannotread(std::strerror(errno));
+        loaded = true;
         return;
-    std::ifstream file(ramfilename, std::ios::binary);
-    if (!file)
-        throw error("Cannot read " + ramfilename + ": " + std::strerror(errno));
-    file.read(reinterpret_cast<char*>(ramimage.data()), static_cast<std::streamsize>(ramsize));
-    if (file.bad())
-        throw error("Cannot read " + ramfilename + ": " + std::strerror(errno));
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        const int cause = errno;
+        ::close(descriptor);
+        cannotread(std::strerror(cause));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        cannotread("not a regular file");
+    }
+    size_t filled = 0;
+    while (filled < ramsize) {
+        const ssize_t count = ::read(descriptor, ramimage.data() + filled, ramsize - filled);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            const int cause = errno;
+            ::close(descriptor);
+            cannotread(std::strerror(cause));
+        }
+        if (count == 0)
+            break;
+        filled += static_cast<size_t>(count);
+    }
+    ::close(descriptor);
+    loaded = true;
 }
 
 void saveramimage() {
+    if (!loaded)
+        return;
     makefoldersfor(ramfilename);
-    writefileatomically(ramfilename, std::string_view(reinterpret_cast<const char*>(ramimage.data()),
-                                                      ramimage.size()));
+    writefileheadatomically(
+        ramfilename,
+        std::string_view(reinterpret_cast<const char*>(ramimage.data()), ramimage.size()));
 }
 
 std::uint8_t peek(double address) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace zov {
 
@@ -26,8 +27,11 @@ namespace {
 std::mt19937_64 generator{0};
 
 wave& findwave(const std::string& name) {
-    if (!mainwavelist)
+    if (!mainwavelist) {
+        if (!whynomainwavelist.empty())
+            throw error("The wave '" + name + "' cannot be played: " + whynomainwavelist);
         throw error("There is no sound device, so the wave '" + name + "' cannot be played");
+    }
     return mainwavelist->find(name);
 }
 

@@ -32,9 +32,12 @@ class wavelist {
     virtual wave& find(const std::string& name) = 0;
 };
 
-// The wave list of the main window, or nullptr while there is none (no sound device). The
-// runtime's tones, beeps and clicks play from it; playing without one raises an error.
+// The wave list of the main window, or nullptr while there is none. The runtime's tones, beeps
+// and clicks play from it; playing without one raises an error that says why: the reason given
+// with setmainwavelist (the sound bank could not be loaded, and what is wrong with it), otherwise
+// that there is no sound device.
 extern wavelist* mainwavelist;
-void setmainwavelist(wavelist* list);
+extern std::string whynomainwavelist;
+void setmainwavelist(wavelist* list, std::string whynone = {});
 
 } // namespace zov

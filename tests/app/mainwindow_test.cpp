@@ -1,18 +1,24 @@
 #include "qt/qtext.h"
 #include "app/mainwindow.h"
+#include "input/brailletable.h"
+#include "input/keyfile.h"
 #include "input/mainkeys.h"
 #include "runtime/memory.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "settings/profile.h"
+#include "settings/settings.h"
 #include "settings/texts.h"
 #include "support/fakes.h"
+#include "support/modalscript.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -102,8 +108,8 @@ TEST_P(captions, comefromthelanguageinthesettings) {
     EXPECT_EQ(form->Startsubmenu->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_TRUE(form->braillekeyboarditem->isCheckable());
     EXPECT_TRUE(form->usesapi5submenu->isCheckable());
-    // A language without texts names no key file: creation ends at its last step.
-    EXPECT_EQ(creationerror.empty(), c.base != 4000) << creationerror;
+    // Every step succeeds, the key file of the language included.
+    EXPECT_TRUE(creationerror.empty()) << creationerror;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "&Braille keyboard", "&Sounds...", "&Voice..."},
         captioncase{3000, {"&Program", "Na&stavenia", "&Pomoc"}, "&Spustiť", "Koni&ec",
                     "&Braillská klávesnica", "&Zvuky...", "&Hlas..."},
-        captioncase{4000, {"", "", ""}, "", "", "", "...", "..."}));
+        // A language the program does not have is the default one, as at a first start.
+        captioncase{9999, {"&Program", "Na&stavení", "Ná&pověda"}, "&Spustit", "Kon&ec",
+                    "&Braillská klávesnice", "&Zvuky...", "&Hlas..."}));
 
 TEST_F(mainwindow, screencontrolshowsexactly24linesandisreadable) {
     language(2000);
@@ -195,6 +203,136 @@ TEST_F(mainwindow, settingsticktheirmenuitems) {
     EXPECT_TRUE(form->braillekeyboarditem->isChecked());
     // The voice dialog is off while the speech service is used.
     EXPECT_FALSE(form->Voicesubmenu->isEnabled());
+}
+
+namespace fs = std::filesystem;
+
+std::string readbytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Bytes without a pattern, so that ram.dat written over with anything else differs.
+std::string noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 987654321;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+// Each data file that cannot be used switches off its own feature only: the creation steps after
+// it still run, and one error at the end names every file at fault. The memory image of a failed
+// start-up is written back only when it was loaded, so ram.dat never becomes zeros.
+TEST_F(mainwindow, afailingfilesswitchesoffonlyitsownfeature) {
+    const std::string ramdat = noise(70000);
+    const struct {
+        const char* name;
+        std::function<void(const std::string& inifile)> breakit;
+        const char* named; // in the creation error; nullptr: no error
+        bool settings, ram, braille, echoes;
+    } cases[] = {
+        {"all there", [](const std::string&) {}, nullptr, true, true, true, true},
+        {"settings file is a folder", [](const std::string& ini) { fs::create_directory(ini); },
+         "Unable to write to", false, true, true, true},
+        {"settings folder missing on a first start",
+         [](const std::string&) { zov::settingsfilename = "missing/interpret.ini"; },
+         "Unable to write to missing/interpret.ini", false, true, true, true},
+        {"ram.dat cannot be read",
+         [](const std::string&) {
+             fs::remove(zov::ramfilename);
+             fs::create_symlink(zov::ramfilename, zov::ramfilename);
+         },
+         "Cannot read", true, false, true, true},
+        {"braille table missing", [](const std::string&) { fs::remove("czech.ebt"); }, "czech.ebt",
+         true, true, false, true},
+        {"braille table is a folder",
+         [](const std::string&) {
+             fs::remove("czech.ebt");
+             fs::create_directory("czech.ebt");
+         },
+         "czech.ebt", true, true, false, true},
+        {"key file missing", [](const std::string&) { fs::remove("czech.eky"); }, "czech.eky", true,
+         true, true, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all("czech.ebt");
+        copydatafiles();
+        fs::remove_all(inifile);
+        fs::remove_all(zov::ramfilename);
+        zov::settingsfilename = inifile;
+        std::ofstream(zov::ramfilename, std::ios::binary) << ramdat;
+        zov::brlcharcount = 0;
+        zov::echotable.fill({});
+        c.breakit(inifile);
+        creationerror.clear();
+        const bool ramwasfile =
+            fs::symlink_status(zov::ramfilename).type() == fs::file_type::regular;
+
+        const auto form = make();
+        if (c.named) {
+            EXPECT_NE(creationerror.find(c.named), std::string::npos)
+                << c.name << ": " << creationerror;
+        } else {
+            EXPECT_EQ(creationerror, "") << c.name;
+        }
+        EXPECT_EQ(fs::is_regular_file(zov::settingsfilename), c.settings) << c.name;
+        EXPECT_EQ(zov::ramimageloaded(), c.ram) << c.name;
+        EXPECT_EQ(zov::brlcharcount > 0, c.braille) << c.name;
+        EXPECT_EQ(!zov::echotable[0].echo.empty(), c.echoes) << c.name;
+
+        // The program ends: ram.dat is as it was, byte for byte (the 70000-byte file keeps its
+        // tail), also when the image was never loaded.
+        form->close();
+        if (ramwasfile) {
+            EXPECT_TRUE(readbytes(zov::ramfilename) == ramdat) << c.name;
+        } else {
+            EXPECT_TRUE(fs::is_symlink(zov::ramfilename)) << c.name;
+        }
+    }
+    fs::remove_all("czech.ebt");
+    fs::remove_all(inifile);
+    fs::remove_all(zov::ramfilename);
+    copydatafiles();
+}
+
+// A settings file too large to read: the defaults, said once in a box after the window is up,
+// and the file is never written, while the changes hold for the session.
+TEST_F(mainwindow, asettingsfiletoolargeisnotreadandnotwritten) {
+    const std::string head = "[environment]\nlanguage=2000\n[keyboard]\nbraillekeys=1\n";
+    const std::string large = head + ";" + std::string(zov::maxsettingsbytes, 'x') + "\n";
+    std::ofstream(inifile, std::ios::binary) << large;
+    const auto form = make();
+    EXPECT_EQ(creationerror, "");
+    EXPECT_EQ(form->windowTitle().toStdString(), "interpret - Překladač Zoveka Basicu");
+    EXPECT_FALSE(form->braillekeyboarditem->isChecked());
+
+    QString said;
+    {
+        zovtest::modalscript script({zovtest::acceptmessage(said)});
+        for (int i = 0; i < 50 && said.isEmpty(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_TRUE(script.unexpected.empty());
+    }
+    EXPECT_TRUE(said.startsWith(zov::qtext(zov::text(zov::textid::settingstoolarge))))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QString::fromStdString(inifile))) << said.toStdString();
+
+    zov::braillekeys = true;
+    zov::savesettings();
+    EXPECT_TRUE(zov::readbool("keyboard", "braillekeys", false));
+    EXPECT_TRUE(readbytes(inifile) == large);
+    // Made again (as when the language dialog reads the language): no second box.
+    const auto again = make();
+    {
+        zovtest::modalscript script({});
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(script.unexpected.empty());
+    }
 }
 
 } // namespace

@@ -240,6 +240,7 @@ struct endingdialog : inputdialog {
     void expectexitwritingram(const std::function<void()>& exit) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         std::filesystem::remove(zov::ramfilename);
+        zov::loadramimage(); // no file: an empty image, saved at the end
         EXPECT_EXIT(
             {
                 zov::ramimage[50730] = 7;

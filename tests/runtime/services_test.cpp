@@ -8,7 +8,10 @@
 #include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -163,6 +166,7 @@ TEST_F(memoryfixture, peekoutsidetheimagegiveszero) {
 
 TEST_F(memoryfixture, failedsavekeepstheoldfilewhole) {
     writefile(std::string(65536, 'o'));
+    zov::loadramimage();
     zov::ramimage.fill('n');
     // A write that cannot finish: the file may grow to no more than 1000 bytes.
     rlimit old{};
@@ -181,9 +185,71 @@ TEST_F(memoryfixture, failedsavekeepstheoldfilewhole) {
         EXPECT_EQ(entry.path().filename().string().rfind(path + ".", 0), std::string::npos);
 }
 
-TEST_F(memoryfixture, unreadablefileraises) {
-    std::filesystem::create_directory(path);
-    EXPECT_THROW(zov::loadramimage(), zov::error);
+// Bytes that are not a pattern, so that a file written over with anything else differs.
+std::string noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+std::string readbytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// ram.dat after a start-up and a save: only an image that was loaded (or that started empty for
+// want of a file) is written, and a longer file keeps its bytes past the image.
+TEST_F(memoryfixture, saveonlywhatwasloadedandkeepalongertail) {
+    const std::string full = noise(65536), longer = noise(70000), part = noise(100);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> prepare; // makes ram.dat at the path
+        bool loads;
+        std::string expected; // ram.dat after the save; empty: as before
+    } cases[] = {
+        {"never loaded", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << full; },
+         false, ""},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, false, ""},
+        {"a link that loops", [](const std::string& p) { std::filesystem::create_symlink(p, p); },
+         false, ""},
+        {"a pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, false, ""},
+        {"missing", [](const std::string&) {}, true, std::string(65536, '\0')},
+        {"empty", [](const std::string& p) { std::ofstream(p, std::ios::binary); }, true,
+         std::string(65536, '\0')},
+        {"short", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << part; }, true,
+         part + std::string(65536 - 100, '\0')},
+        {"whole", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << full; }, true,
+         full},
+        {"longer", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << longer; },
+         true, longer},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(path);
+        c.prepare(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        const std::string old =
+            before == std::filesystem::file_type::regular ? readbytes(path) : "";
+        zov::clearramimage();
+        if (std::string(c.name) != "never loaded") {
+            if (c.loads)
+                EXPECT_NO_THROW(zov::loadramimage()) << c.name;
+            else
+                EXPECT_THROW(zov::loadramimage(), zov::error) << c.name;
+        }
+        EXPECT_EQ(zov::ramimageloaded(), c.loads) << c.name;
+        EXPECT_NO_THROW(zov::saveramimage()) << c.name;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                  c.loads ? std::filesystem::file_type::regular : before)
+            << c.name;
+        if (std::filesystem::symlink_status(path).type() == std::filesystem::file_type::regular) {
+            EXPECT_TRUE(readbytes(path) == (c.loads ? c.expected : old)) << c.name;
+        }
+    }
+    std::filesystem::remove_all(path);
 }
 
 } // namespace

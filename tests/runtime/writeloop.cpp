@@ -8,6 +8,7 @@
 
 int main() {
     zov::settingsfilename = "writeloop.ini";
+    zov::loadramimage(); // only an image that was loaded is saved
     for (unsigned n = 0;; ++n) {
         zov::ramimage.fill(n % 2 ? 'A' : 'B');
         zov::saveramimage();
