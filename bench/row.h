@@ -26,6 +26,13 @@ inline void printrow(const std::string& figure, double ours, double anchor, int 
     std::fflush(stdout);
 }
 
+// A figure kept for information beside an anchor: no target, nothing met or missed.
+inline void printinformation(const std::string& figure, double ours, double anchor, int decimals) {
+    std::printf("row\t%s\t%s\t%s\t(information)\t-\n", figure.c_str(),
+                rowvalue(ours, decimals, "n/a").c_str(), rowvalue(anchor, decimals, "-").c_str());
+    std::fflush(stdout);
+}
+
 // The usual case: at most `limit`, in the units of the figure.
 inline void printatmost(const std::string& figure, double ours, double anchor, int decimals,
                         double limit) {
