@@ -159,6 +159,7 @@ TEST_F(locationstest, InstalledProgramWritesIntoTheHomesFoldersItMakes) {
     EXPECT_EQ(zov::readinteger("sounds", "sndvolume", 0), -1000);
     EXPECT_TRUE(fs::is_regular_file(home + "/.config/interpret/interpret.ini"));
     EXPECT_EQ(fs::status(home + "/.config").permissions(), fs::perms::owner_all);
+    zov::loadramimage(); // none yet: an empty image, which is saved
     zov::saveramimage();
     EXPECT_EQ(fs::file_size(home + "/.local/share/interpret/ram.dat"), zov::ramsize);
     EXPECT_FALSE(fs::exists(base + "/prefix/bin/interpret.ini"));
