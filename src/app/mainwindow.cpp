@@ -267,7 +267,7 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
     case keyaction::none:
         break;
     }
-    const QString typed = event.text();
+    const QString typed = typedtext(event);
     if (!typed.isEmpty() && !(shift & altheld))
         FormKeyPress(ansitext(typed.left(1)).front());
 }

@@ -314,7 +314,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     setkeydown(key, true);
     if (watched != inputedit)
         return false;
-    eventtext_ = keyevent.text();
+    eventtext_ = typedtext(keyevent);
     guarded([&] { inputeditKeyDown(key, shift); });
     bool discarded = false;
     if (!eventtext_.isEmpty() && !(shift & altheld)) {

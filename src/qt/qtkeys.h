@@ -9,5 +9,8 @@ namespace zov {
 int virtualkeyof(const QKeyEvent& event);
 // shiftflags (input/mainkeys.h) of the event's modifiers.
 unsigned shiftof(Qt::KeyboardModifiers modifiers);
+// The character the event's key types, as a character event would bring it: the event's text,
+// except for Delete, which types nothing although Qt gives it the text DEL (0x7F).
+QString typedtext(const QKeyEvent& event);
 
 } // namespace zov

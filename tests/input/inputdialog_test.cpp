@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,36 @@ TEST_F(inputdialog, editingandreviewkeysspeakandsignaltheedges) {
         zov::editedgereached = false;
         EXPECT_EQ(heardfor(c.text, c.caret, c.strokes), c.heard) << c.text << ": " << c.strokes;
         EXPECT_EQ(form.inputedit->text().toStdString(), c.textafter) << c.text << ": " << c.strokes;
+    }
+}
+
+// Delete deletes and Shift+Delete cuts the selection, in both keyboard modes: Qt gives Delete the
+// text DEL, which is no character typed (nor a braille key to be kept out of the box).
+struct deletecase {
+    bool braille;
+    int selectionstart, selectionlength;
+    const char* stroke;
+    const char* textafter;
+    const char* clipboard;
+};
+
+TEST_F(inputdialog, deletedeletesandshiftdeletecuts) {
+    const std::vector<deletecase> cases{
+        {false, 0, 0, "Delete", "bc", ""},
+        {true, 0, 0, "Delete", "bc", ""},
+        {false, 0, 2, "Shift+Delete", "c", "ab"},
+        {true, 1, 2, "Shift+Delete", "a", "bc"},
+    };
+    for (const auto& c : cases) {
+        zov::braillekeys = c.braille;
+        QApplication::clipboard()->clear();
+        run("abc", 0, [&] {
+            form.inputedit->setSelection(c.selectionstart, c.selectionlength);
+            reviewtest::type(form.inputedit, c.stroke);
+        });
+        const std::string mode = c.braille ? " (braille)" : "";
+        EXPECT_EQ(form.inputedit->text().toStdString(), c.textafter) << c.stroke << mode;
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboard) << c.stroke << mode;
     }
 }
 
