@@ -15,7 +15,9 @@ bool guarded(const std::function<void()>& command);
 // The application object: the last line of defence for errors escaping an event handler. It also
 // gives the keys back when a dialog closes: to the dialog still open beneath it, or else to the
 // window that owns it. A window manager does the same, but without one the keyboard focus would
-// stay with the screen's root window and every key would go nowhere.
+// stay with the screen's root window and every key would go nowhere. And it marks every key up
+// when a window loses the keyboard (to another window, a menu, a modal box or another program),
+// because the releases of the keys held then never reach the window that saw them go down.
 class zovapplication final : public QApplication {
   public:
     using QApplication::QApplication;
