@@ -172,9 +172,19 @@ void showvirtualscreen() {
     if (peek(noreviewaddress) == 1)
         return;
     TForm6* form = activeform;
-    if (!form || form->isVisible())
+    if (!form)
         return;
+    // The opening chord, the window's own loop and the closing text all deliver messages, so
+    // keys of the main window arrive here again while the window opens, is open or closes. Such a
+    // key is taken, and opens nothing: a second window would show again after this one closed.
+    static bool reviewing = false;
     keybuffer.clear();
+    if (reviewing)
+        return;
+    reviewing = true;
+    struct endreview {
+        ~endreview() { reviewing = false; }
+    } end;
     form->virtualscrmemo->setFocus();
     form->settext(screentext("\r\n"));
     reviewchord();

@@ -56,7 +56,8 @@ class TForm6 final : public QDialog {
 // Opens the virtual screen window on a copy of the screen, unless byte 50730 of the memory image
 // is 1 (then nothing happens and keybuffer keeps its key). Empties keybuffer, plays the opening
 // chord, announces the window, shows it modally, and after it closes plays the chord again and
-// says text 30. Does nothing while no TForm6 exists or while it is already open.
+// says text 30. Does nothing while no TForm6 exists. A call made while an earlier one is still
+// opening, showing or closing the window (a key that arrived meanwhile) only empties keybuffer.
 void showvirtualscreen();
 
 // A control's caption as a screen reader should say it: without the accelerator mark ("&Close"
