@@ -230,9 +230,15 @@ void TForm1::exitsubmenuClick() {
 }
 
 // The menu has already flipped the tick when this runs; the command decides it from the old one.
+// When its tones fail the mode stays as it was, and so must the tick.
 void TForm1::braillekeyboarditemClick() {
     const bool wasticked = !braillekeyboarditem->isChecked();
-    braillekeyboarditem->setChecked(braillekeyboardtoggle(wasticked));
+    try {
+        braillekeyboarditem->setChecked(braillekeyboardtoggle(wasticked));
+    } catch (...) {
+        braillekeyboarditem->setChecked(braillekeys);
+        throw;
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

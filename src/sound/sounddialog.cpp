@@ -117,7 +117,7 @@ void TForm5::soundssubmenuClick(QAction* Voicesubmenu) {
     }
     voiceallowed = voicecheckbox->isChecked();
     if (Voicesubmenu != nullptr)
-        Voicesubmenu->setEnabled(voiceallowed);
+        Voicesubmenu->setEnabled(voiceallowed && !usesapi5);
     soundsallowed = zovekasoundschk->isChecked();
     savesettings();
 }

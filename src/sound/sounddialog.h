@@ -38,8 +38,8 @@ class TForm5 final : public QDialog {
 
     // Settings > Sounds: shows the dialog modally with the current settings. While it is open the
     // volume follows the bar at once; Cancel puts the volume back, OK applies the two switches,
-    // enables `Voicesubmenu` exactly while the voice is allowed, and saves the settings (a failed
-    // write raises zov::error).
+    // enables `Voicesubmenu` exactly while the voice is allowed and the speech service is not in
+    // use (`usesapi5`), and saves the settings (a failed write raises zov::error).
     void soundssubmenuClick(QAction* Voicesubmenu);
 
     // The bar is enabled exactly while the sound signals box is ticked.

@@ -8,6 +8,7 @@
 #include "runtime/screen.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
+#include "sound/wavelist.h"
 #include "settings/texts.h"
 #include "support/fakes.h"
 #include "support/modalscript.h"
@@ -338,6 +339,25 @@ TEST_F(mainwindow, asettingsfiletoolargeisnotreadandnotwritten) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_TRUE(script.unexpected.empty());
     }
+}
+
+// The braille keyboard item: its tones play before the mode changes, so when they fail the mode
+// stays and the tick shows it.
+TEST_F(mainwindow, braillekeyboarditemtickfollowsthemode) {
+    language(2000);
+    const auto form = make();
+    const auto choose = [&] { // the menu flips the tick, then the command runs
+        form->braillekeyboarditem->setChecked(!form->braillekeyboarditem->isChecked());
+        form->braillekeyboarditemClick();
+    };
+    choose();
+    EXPECT_TRUE(zov::braillekeys);
+    EXPECT_TRUE(form->braillekeyboarditem->isChecked());
+    zov::setmainwavelist(nullptr); // no sound device: the tones fail
+    EXPECT_THROW(choose(), zov::error);
+    EXPECT_TRUE(zov::braillekeys);
+    EXPECT_TRUE(form->braillekeyboarditem->isChecked());
+    zov::braillekeys = false;
 }
 
 } // namespace

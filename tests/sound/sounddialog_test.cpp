@@ -149,6 +149,7 @@ TEST_F(sounddialog, voiceboxonok) {
         bool withenabler;  // the voice dialog is there to allow the voice
         bool allowedafter; // voiceallowed, the Voice menu item and the stored key
         const char* message;
+        bool sapi5 = false; // the speech service is in use: the Voice menu item stays off
     };
     const row rows[] = {
         {"no engine to allow", false, true, false, false,
@@ -156,9 +157,12 @@ TEST_F(sounddialog, voiceboxonok) {
         {"allowed by the voice dialog", false, true, true, true, ""},
         {"unticked", true, false, true, false, ""},
         {"left ticked", true, true, true, true, ""},
+        {"left ticked with SAPI5", true, true, true, true, "", true},
+        {"allowed with SAPI5", false, true, true, true, "", true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
+        zov::usesapi5 = r.sapi5;
         zov::voiceallowed = r.allowedbefore;
         voicemenu.setEnabled(r.allowedbefore);
         int enabled = 0;
@@ -177,9 +181,10 @@ TEST_F(sounddialog, voiceboxonok) {
         EXPECT_EQ(enabled, r.withenabler && r.tick && !r.allowedbefore ? 1 : 0);
         EXPECT_EQ(form.voicecheckbox->isChecked(), r.allowedafter);
         EXPECT_EQ(zov::voiceallowed, r.allowedafter);
-        EXPECT_EQ(voicemenu.isEnabled(), r.allowedafter);
+        EXPECT_EQ(voicemenu.isEnabled(), r.allowedafter && !r.sapi5);
         EXPECT_EQ(storedvoice(), r.allowedafter ? 1 : 0);
     }
+    zov::usesapi5 = false;
 }
 
 TEST_F(sounddialog, thelabelsacceleratorfocusesthebar) {
