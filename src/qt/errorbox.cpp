@@ -1,10 +1,16 @@
 #include "qt/errorbox.h"
 
 #include "input/keystate.h"
+#include "qt/qtext.h"
+#include "speech/speaking.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 namespace zov {
 
@@ -44,13 +50,71 @@ bool keyboardleaves(const QEvent* event) {
     }
 }
 
+// The button that has the keyboard in a box that has just been shown: the focused one, else the
+// default one, else the first.
+QAbstractButton* focusedbutton(const QMessageBox& box) {
+    if (auto* button = qobject_cast<QAbstractButton*>(box.focusWidget()))
+        return button;
+    if (box.defaultButton() != nullptr)
+        return box.defaultButton();
+    const QList<QAbstractButton*> buttons = box.buttons();
+    return buttons.isEmpty() ? nullptr : buttons.front();
+}
+
+// A box is also said: its text, then the button that Enter would press. Said once the box has
+// taken the keyboard, so that the button is known.
+void speakbox(QMessageBox* shown) {
+    QTimer::singleShot(0, shown, [box = QPointer<QMessageBox>(shown)] {
+        if (box.isNull() || !box->isVisible())
+            return;
+        speakmessage(ansitext(box->text()));
+        if (const QAbstractButton* button = focusedbutton(*box))
+            speakmessage(ansitext(accessiblecaption(button->text())));
+    });
+}
+
 } // namespace
+
+QString shortmessage(const QString& text) {
+    QString result;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const qsizetype length = end - start;
+        if (length > messagewordlimit) {
+            const qsizetype kept = (messagewordlimit - 3) / 2;
+            result += text.mid(start, kept) + QStringLiteral("...") + text.mid(end - kept, kept);
+        } else {
+            result += text.mid(start, length);
+        }
+        while (end < text.size() && text[end].isSpace())
+            result += text[end++];
+        start = end;
+    }
+    if (result.size() > messagelimit)
+        result = result.left(messagelimit - 3) + QStringLiteral("...");
+    return result;
+}
 
 bool zovapplication::notify(QObject* receiver, QEvent* event) {
     if (keyboardleaves(event))
         releaseallkeys();
+    auto* box = event->type() == QEvent::Show || event->type() == QEvent::Hide
+                    ? qobject_cast<QMessageBox*>(receiver)
+                    : nullptr;
+    // Shortened before the box lays itself out for the text.
+    if (box != nullptr && event->type() == QEvent::Show)
+        box->setText(shortmessage(box->text()));
     bool handled = false;
     guarded([&] { handled = QApplication::notify(receiver, event); });
+    if (box != nullptr) {
+        if (event->type() == QEvent::Show)
+            speakbox(box);
+        else
+            stopmessage();
+    }
     if (event->type() == QEvent::Hide)
         if (auto* dialog = qobject_cast<QDialog*>(receiver); dialog && dialog->isWindow()) {
             QWidget* next = activeModalWidget();

@@ -12,12 +12,22 @@ void showerror(const std::exception& failure);
 // Runs `command`; an error that escapes it is shown in the error box. True when none escaped.
 bool guarded(const std::function<void()>& command);
 
+// A message's text as shown and said: a run of more than messagewordlimit characters without a
+// blank (a file or voice name) keeps its start and its end around "...", and a text of more than
+// messagelimit characters is cut there, ending in "...".
+constexpr qsizetype messagewordlimit = 64;
+constexpr qsizetype messagelimit = 400;
+QString shortmessage(const QString& text);
+
 // The application object: the last line of defence for errors escaping an event handler. It also
 // gives the keys back when a dialog closes: to the dialog still open beneath it, or else to the
 // window that owns it. A window manager does the same, but without one the keyboard focus would
 // stay with the screen's root window and every key would go nowhere. And it marks every key up
 // when a window loses the keyboard (to another window, a menu, a modal box or another program),
 // because the releases of the keys held then never reach the window that saw them go down.
+// Every message box it shows is also said (speakmessage in speech/speaking.h): its text, then
+// its focused button; the speech stops when the box is closed. Before a box is shown its text is
+// shortened with shortmessage.
 class zovapplication final : public QApplication {
   public:
     using QApplication::QApplication;

@@ -33,6 +33,10 @@ std::shared_ptr<TTTSNotifySink> notifysink;
 std::uint32_t sinkkey = 0;
 voicesettingshooks settingshooks;
 
+// The voice that says message boxes while the classic engine has none selected.
+std::unique_ptr<pcmstream> messagedestination;
+std::unique_ptr<ttscentral> messageengine;
+
 std::function<std::unique_ptr<spvoice>()> factory5;
 std::unique_ptr<spvoice> voice5;
 
@@ -395,6 +399,9 @@ void clearspeechproblems() {
 }
 
 void releasespeech() {
+    stopmessage();
+    messageengine.reset();
+    messagedestination.reset();
     if (engine && notifysink && speechready)
         engine->UnRegister(sinkkey);
     engine.reset();
@@ -407,6 +414,74 @@ void releasespeech() {
     sapi4speaking = false;
     sapi5speaking = false;
     sapi4pending = false;
+}
+
+// --- Message boxes -----------------------------------------------------------------------------
+
+namespace {
+
+std::optional<ttsmodeinfo> defaultmode() {
+    if (chosenmode)
+        return chosenmode;
+    std::optional<ttsmodeinfo> first;
+    enumerator->Reset();
+    for (ttsmodeinfo mode; enumerator->Next(mode);) {
+        if (mode.modename == "Jakub")
+            return mode;
+        if (!first)
+            first = mode;
+    }
+    return first;
+}
+
+void saymessage(const ansistring& text) {
+    if (usesapi5) {
+        if (!voice5)
+            connectsapi5();
+        voice5->Speak(text, svsflagsasync);
+        return;
+    }
+    if (!voiceallowed)
+        return;
+    if (engine) {
+        textdata4(text);
+        return;
+    }
+    if (!enumerator)
+        return;
+    if (!messageengine) {
+        const std::optional<ttsmodeinfo> mode = defaultmode();
+        if (!mode || !factory4.makeaudiodestination)
+            return;
+        messagedestination = factory4.makeaudiodestination();
+        if (!messagedestination)
+            return;
+        messageengine = enumerator->Select(mode->modeid, *messagedestination);
+    }
+    messageengine->TextData(text);
+}
+
+} // namespace
+
+void speakmessage(const ansistring& text) {
+    if (text.empty())
+        return;
+    logspeechevent("message", text);
+    try {
+        saymessage(text);
+    } catch (const std::exception& failure) {
+        std::cerr << "speech: a message was not said: " << failure.what() << '\n';
+    }
+}
+
+void stopmessage() {
+    try {
+        if (messageengine)
+            messageengine->AudioReset();
+        stopspeech();
+    } catch (const std::exception& failure) {
+        std::cerr << "speech: " << failure.what() << '\n';
+    }
 }
 
 } // namespace zov

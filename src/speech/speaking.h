@@ -147,4 +147,16 @@ void clearspeechproblems();
 // Program end: unregisters the sink and releases both engines.
 void releasespeech();
 
+// --- Message boxes -----------------------------------------------------------------------------
+
+// Says the text of a message box, without waiting, and logs it as "message". With the speech
+// service in use it goes to the service; otherwise, while speech is allowed, to the classic
+// engine, or, while no voice is selected yet (at start-up, or when the voice in the settings is
+// missing), to a voice of its own: chosenmode, else the first mode named "Jakub", else the first,
+// playing through an audio destination of its own. Nothing is raised and no problem is reported:
+// a message that cannot be said is still shown.
+void speakmessage(const ansistring& text);
+// Silences what speakmessage started (the box has been answered).
+void stopmessage();
+
 } // namespace zov
