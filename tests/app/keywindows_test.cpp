@@ -5,14 +5,14 @@
 #include "input/chords.h"
 #include "input/keystate.h"
 #include "input/mainkeys.h"
-#include "support/keys.h"
-#include "support/recorder.h"
 #include "review/virtualscreen.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
 #include "runtime/services.h"
 #include "settings/settings.h"
 #include "speech/speaking.h"
+#include "support/keys.h"
+#include "support/recorder.h"
 
 #include <QApplication>
 #include <QMessageBox>
