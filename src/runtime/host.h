@@ -54,8 +54,8 @@ void setloop(eventloop* replacement);    // nullptr restores the default
 void setclock(clocksource* replacement); // nullptr restores the default
 
 // The event log: one call per thing said or sounded, with its kind ("speak", "speak-nowait",
-// "char", "stop", "problem", "tone", "beep", "click") and its text. The speech viewer and tests
-// listen; nobody does by default.
+// "char", "stop", "problem", "tone", "beep", "click", "message") and its text. The speech viewer
+// and tests listen; nobody does by default.
 using eventlogger = std::function<void(std::string_view kind, const ansistring& text)>;
 void seteventlog(eventlogger logger);
 void logevent(std::string_view kind, const ansistring& text);

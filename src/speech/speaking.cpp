@@ -466,7 +466,7 @@ void saymessage(const ansistring& text) {
 void speakmessage(const ansistring& text) {
     if (text.empty())
         return;
-    logspeechevent("message", text);
+    logevent("message", text);
     try {
         saymessage(text);
     } catch (const std::exception& failure) {

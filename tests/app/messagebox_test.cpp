@@ -3,10 +3,10 @@
 // platform, with the recording engines behind the speaking routines.
 #include "qt/errorbox.h"
 #include "runtime/ansi.h"
-#include "speech/recordingengine.h"
 #include "speech/speaking.h"
 #include "support/modalscript.h"
 #include "support/recorder.h"
+#include "support/recordingengine.h"
 
 #include <QApplication>
 #include <QMessageBox>
