@@ -47,6 +47,10 @@ startbare() {
 }
 
 startdisplay
+# Xvfb starts afresh when its last client leaves, and refuses connections meanwhile: a client that
+# stays keeps the display up between the two programs.
+xdotool sleep 600 &
+pids+=($!)
 startaudio
 startspeech
 
