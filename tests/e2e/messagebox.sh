@@ -78,8 +78,9 @@ rm -f "$work/run/interpret.ini" "$work/run/sounds.dat" "$work/speech.log"
 startbare
 shown=$(box) || fail "no box for the missing sound bank"
 waitfor " message OK\$" 10
-python3 "$here/speechorder.py" "$work/speech.log" "message Nelze nalézt soubor sounds.dat" \
-    "message OK" || fail "the box for the missing sound bank was not said"
+python3 "$here/speechorder.py" "$work/speech.log" "message Nelze nalézt soubor " "message OK" &&
+    grep -q " message Nelze nalézt soubor .*sounds\.dat\$" "$work/speech.log" ||
+    fail "the box for the missing sound bank was not said"
 heard "the box for the missing sound bank"
 answered "$shown"
 echo "missing sound bank: box said and the program ended"
