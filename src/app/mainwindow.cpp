@@ -6,6 +6,7 @@
 #include "input/keystate.h"
 #include "input/mainkeys.h"
 #include "program/zovprog.h"
+#include "qt/accessibleterminal.h"
 #include "qt/errorbox.h"
 #include "qt/qtext.h"
 #include "qt/qtkeys.h"
@@ -47,6 +48,7 @@ QString windowtitlefor(const QString& executablepath) {
 TForm1::TForm1(const QString& executablepath)
     : builtinprogram(zovprog), executablepath_(executablepath) {
     printmemo = new QPlainTextEdit(this);
+    makeaccessibleterminal(printmemo);
     printmemo->setReadOnly(true);
     printmemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     printmemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -298,16 +300,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::showscreen() {
-    QStringList lines;
-    for (const auto& line : screenlines())
-        lines << qtext(line);
-    printmemo->setPlainText(lines.join(QLatin1Char('\n')));
-    // The caret follows the print position, so a screen reader reads where the program writes.
-    const QTextBlock block = printmemo->document()->findBlockByNumber(screencursor.row());
-    QTextCursor caret(block);
-    caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                       std::min<int>(screencursor.column(), block.length() - 1));
-    printmemo->setTextCursor(caret);
+    // A screen reader hears each printed text; the caret stands at its end.
+    showscreenlines(printmemo);
 }
 
 } // namespace zov

@@ -15,6 +15,7 @@ namespace {
 std::array<ansistring, screenrows> lines;
 std::function<void()> observer;
 std::function<void(const ansistring&)> linefinished;
+screenchange change;
 
 void padline(int row) {
     if (lines[row].size() < static_cast<size_t>(screencolumns))
@@ -32,9 +33,32 @@ void newline(int& row, int& column) {
     column = 0;
     ++row;
     if (row > screenrows - 1) {
+        change.scrolledoff.push_back(lines.front());
         std::rotate(lines.begin(), lines.begin() + 1, lines.end());
         lines.back().clear();
         row = screenrows - 1;
+    }
+}
+
+// Records where `text`, written from (startrow, startcolumn) before any scrolling, now lies.
+void notewritten(const ansistring& text, int startrow, int startcolumn, int endrow, int endcolumn) {
+    const int scrolled = static_cast<int>(change.scrolledoff.size());
+    // Written at column 80, a text begins on the next row.
+    if (startcolumn >= screencolumns && !text.empty()) {
+        ++startrow;
+        startcolumn = 0;
+    }
+    change.text = text;
+    change.startrow = startrow - scrolled;
+    change.startcolumn = startcolumn;
+    change.endrow = endrow;
+    change.endcolumn = endcolumn;
+    // A text longer than the screen: keep the part from the top row on.
+    while (change.startrow < 0) {
+        const size_t lost = static_cast<size_t>(screencolumns - change.startcolumn);
+        change.text.erase(0, std::min(lost, change.text.size()));
+        change.startcolumn = 0;
+        ++change.startrow;
     }
 }
 
@@ -42,6 +66,10 @@ void newline(int& row, int& column) {
 
 const std::array<ansistring, screenrows>& screenlines() {
     return lines;
+}
+
+const screenchange& lastscreenchange() {
+    return change;
 }
 
 ansistring screentext(const ansistring& linebreak) {
@@ -55,6 +83,8 @@ void blankscreen() {
     for (auto& line : lines)
         line.clear();
     screencursor = tscrcursor{};
+    change = screenchange{};
+    change.blanked = true;
     if (observer)
         observer();
 }
@@ -62,6 +92,9 @@ void blankscreen() {
 void writescreen(const ansistring& text) {
     int column = screencursor.column();
     int row = screencursor.row();
+    change = screenchange{};
+    const int startrow = row;
+    const int startcolumn = column;
     ansistring rest = text;
     if (rest.size() + static_cast<size_t>(column) > static_cast<size_t>(screencolumns)) {
         do {
@@ -73,6 +106,9 @@ void writescreen(const ansistring& text) {
     }
     placetext(row, column, rest);
     column += static_cast<int>(rest.size());
+    const int textendrow = row;
+    const int textendcolumn = column;
+    const size_t scrolledbyend = change.scrolledoff.size();
 
     if (printmode == 0) {
         newline(row, column);
@@ -89,6 +125,9 @@ void writescreen(const ansistring& text) {
     }
     screencursor.setcolumn(static_cast<std::uint8_t>(column));
     screencursor.setrow(static_cast<std::uint8_t>(row));
+    // The new line after the text may have scrolled the text up by one more row.
+    const int scrolledafter = static_cast<int>(change.scrolledoff.size() - scrolledbyend);
+    notewritten(text, startrow, startcolumn, textendrow - scrolledafter, textendcolumn);
     if (observer)
         observer();
 }

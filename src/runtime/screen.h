@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace zov {
 
@@ -52,5 +53,23 @@ void resetscreen();
 // Called with a line's text each time the cursor leaves that line for the next one (a new line or
 // a wrap), before the screen scrolls; for a console that writes lines as they are finished.
 void setlinefinishedobserver(std::function<void(const ansistring& line)> observer);
+
+// What the last change of the screen's text did, as the observer finds it: enough for a window to
+// tell a screen reader what was printed and what scrolled away, without comparing screens.
+struct screenchange {
+    // blankscreen emptied every line; the other members are empty.
+    bool blanked = false;
+    // The lines that left the top by scrolling, the first one first, as they were.
+    std::vector<ansistring> scrolledoff;
+    // Where the written text begins and ends now (end exclusive), scrolling taken into account;
+    // a text that wrapped continues at column 0 of the next row. When the text's beginning has
+    // scrolled off too, start is row 0, column 0 and `text` keeps only what is still shown.
+    int startrow = 0;
+    int startcolumn = 0;
+    int endrow = 0;
+    int endcolumn = 0;
+    ansistring text;
+};
+const screenchange& lastscreenchange();
 
 } // namespace zov

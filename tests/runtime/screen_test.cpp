@@ -123,3 +123,85 @@ TEST(resetscreen, keepsrowandtextandresetssounddefaults) {
 }
 
 } // namespace
+
+// What a window learns of each change: where the written text lies now and which lines scrolled
+// off the top.
+struct changecase {
+    const char* what;
+    placed from;
+    std::string text;
+    std::uint8_t mode;
+    placed start, end;
+    std::size_t scrolled;
+    std::string kept; // the part of the text still on the screen
+};
+
+class screenchanges : public testing::TestWithParam<changecase> {};
+
+TEST_P(screenchanges, tellwherethetextlies) {
+    const auto& c = GetParam();
+    startat(c.from);
+    write(c.text, c.mode);
+    const zov::screenchange& change = zov::lastscreenchange();
+    EXPECT_FALSE(change.blanked) << c.what;
+    EXPECT_EQ(change.startcolumn, c.start.column) << c.what;
+    EXPECT_EQ(change.startrow, c.start.row) << c.what;
+    EXPECT_EQ(change.endcolumn, c.end.column) << c.what;
+    EXPECT_EQ(change.endrow, c.end.row) << c.what;
+    EXPECT_EQ(change.scrolledoff.size(), c.scrolled) << c.what;
+    EXPECT_EQ(change.text, c.kept) << c.what;
+    // The recorded place holds the text (a text on one row only).
+    if (c.start.row == c.end.row && !c.kept.empty()) {
+        EXPECT_EQ(screenlines()[c.start.row].substr(c.start.column, c.kept.size()), c.kept)
+            << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    writescreen, screenchanges,
+    testing::Values(
+        changecase{"mode 0 mid-screen", {0, 3}, "abc", 0, {0, 3}, {3, 3}, 0, "abc"},
+        changecase{"mode 1 after text", {5, 0}, "ab", 1, {5, 0}, {7, 0}, 0, "ab"},
+        changecase{"mode 0 on the bottom row", {2, 23}, "xy", 0, {2, 22}, {4, 22}, 1, "xy"},
+        changecase{"wraps mid-screen",
+                   {70, 1},
+                   std::string(20, 'w'),
+                   1,
+                   {70, 1},
+                   {10, 2},
+                   0,
+                   std::string(20, 'w')},
+        changecase{"wraps on the bottom row",
+                   {70, 23},
+                   std::string(20, 'w'),
+                   0,
+                   {70, 21},
+                   {10, 22},
+                   2,
+                   std::string(20, 'w')},
+        changecase{
+            "at column 80 starts on the next row", {80, 0}, "next", 1, {0, 1}, {4, 1}, 0, "next"},
+        changecase{"longer than the screen",
+                   {0, 0},
+                   std::string(26 * 80, 'l'),
+                   1,
+                   {0, 0},
+                   {80, 23},
+                   2,
+                   std::string(24 * 80, 'l')},
+        changecase{"empty text", {4, 5}, "", 0, {4, 5}, {4, 5}, 0, ""}));
+
+TEST(writescreen, keepsthelinesthatscrolledoff) {
+    startat({0, 0});
+    write("first", 0);
+    write("second", 0);
+    screencursor.setrow(23);
+    write("bottom", 1);
+    write(std::string(80, 'x'), 1); // wraps, then scrolls once
+    const zov::screenchange& change = zov::lastscreenchange();
+    ASSERT_EQ(change.scrolledoff.size(), 1u);
+    EXPECT_EQ(change.scrolledoff[0], "first" + std::string(75, ' '));
+    zov::blankscreen();
+    EXPECT_TRUE(zov::lastscreenchange().blanked);
+    EXPECT_TRUE(zov::lastscreenchange().scrolledoff.empty());
+}
