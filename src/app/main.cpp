@@ -1,6 +1,8 @@
 // interpret: the talking text terminal.
 #include "app/commandline.h"
 #include "app/engines.h"
+#include "braille/braillescreen.h"
+#include "braille/brlapi/brlapidisplay.h"
 #include "qt/errorbox.h"
 #include "qt/qteventloop.h"
 #include "app/startuptime.h"
@@ -19,6 +21,7 @@
 #include "speech/voicedialog.h"
 
 #include <QLocale>
+#include <QWindow>
 #include <csignal>
 #include <iostream>
 #include <string_view>
@@ -86,9 +89,15 @@ int main(int argc, char* argv[]) {
     onchosen(form1.environmentsubmenu, [&] { form3.environmentsubmenuClick(); });
     onchosen(form1.aboutsubmenu, [&] { aboutbox.aboutsubmenuClick(); });
 
+    // The braille display is the terminal's while one of its windows has the keyboard.
+    QObject::connect(&application, &QGuiApplication::focusWindowChanged,
+                     [](QWindow* window) { zov::braillefocus(window != nullptr); });
+    zov::setbrailledisplay(std::make_unique<zov::brlapidisplay>());
+
     reportwhenshown(form1);
     form1.show();
     const int result = application.exec();
+    zov::setbrailledisplay(nullptr);
     zov::releasespeech();
     zov::setloop(nullptr);
     return result;

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "braille/braillescreen.h"
 #include "input/brailletable.h"
 #include "input/chords.h"
 #include "input/keyfile.h"
@@ -73,6 +74,12 @@ TForm1::TForm1(const QString& executablepath)
     usesapi5submenu->setCheckable(true);
     environmentsubmenu = settingsmenu->addAction(QString());
     environmentsubmenu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    screenreaderitem = settingsmenu->addAction(QString());
+    screenreaderitem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    screenreaderitem->setCheckable(true);
+    brailledisplayitem = settingsmenu->addAction(QString());
+    brailledisplayitem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    brailledisplayitem->setCheckable(true);
     helpmenu = menuBar()->addMenu(QString());
     aboutsubmenu = helpmenu->addAction(QString());
 
@@ -82,6 +89,10 @@ TForm1::TForm1(const QString& executablepath)
             [this] { guarded([this] { exitsubmenuClick(); }); });
     connect(braillekeyboarditem, &QAction::triggered, this,
             [this] { guarded([this] { braillekeyboarditemClick(); }); });
+    connect(screenreaderitem, &QAction::triggered, this,
+            [this] { guarded([this] { screenreaderitemClick(); }); });
+    connect(brailledisplayitem, &QAction::triggered, this,
+            [this] { guarded([this] { brailledisplayitemClick(); }); });
 
     printmemo->installEventFilter(this);
     setFocusProxy(printmemo);
@@ -120,6 +131,8 @@ void TForm1::FormCreate() {
     environmentsubmenu->setText(caption(textid::environmentitem, "..."));
     soundssubmenu->setText(caption(textid::soundsitem, "..."));
     braillekeyboarditem->setText(caption(textid::braillekeyboarditem));
+    screenreaderitem->setText(caption(textid::screenreaderitem));
+    brailledisplayitem->setText(caption(textid::brailledisplayitem));
     helpmenu->setTitle(caption(textid::helpmenu));
     aboutsubmenu->setText(caption(textid::aboutitem));
     printmemo->setAccessibleName(caption(textid::screenname));
@@ -156,6 +169,9 @@ void TForm1::FormCreate() {
     step([&] { loadsettings(sapi4enumerator() != nullptr, usesapi5checked, braillechecked); });
     usesapi5submenu->setChecked(usesapi5checked);
     braillekeyboarditem->setChecked(braillechecked);
+    loadoutputsettings();
+    screenreaderitem->setChecked(screenreaderspeech);
+    brailledisplayitem->setChecked(brailledisplayon);
 
     usesapi5 = usesapi5submenu->isChecked();
     speechready = usesapi5;
@@ -243,6 +259,19 @@ void TForm1::braillekeyboarditemClick() {
     }
 }
 
+void TForm1::screenreaderitemClick() {
+    // What is being said now is the last our own voice says.
+    if (screenreaderitem->isChecked())
+        stopspeech();
+    screenreaderspeech = screenreaderitem->isChecked();
+    savescreenreadersetting();
+}
+
+void TForm1::brailledisplayitemClick() {
+    setbrailledisplayon(brailledisplayitem->isChecked());
+    savebrailledisplaysetting();
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == printmemo &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
@@ -302,6 +331,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::showscreen() {
     // A screen reader hears each printed text; the caret stands at its end.
     showscreenlines(printmemo);
+    brailleshowscreen();
 }
 
 } // namespace zov

@@ -29,6 +29,8 @@ class TForm1 final : public QMainWindow {
     QAction* Voicesubmenu;
     QAction* usesapi5submenu;
     QAction* environmentsubmenu;
+    QAction* screenreaderitem;   // speech left to the screen reader
+    QAction* brailledisplayitem; // the screen on a braille display
     QMenu* helpmenu;
     QAction* aboutsubmenu;
 
@@ -48,6 +50,8 @@ class TForm1 final : public QMainWindow {
     bool running() const { return !Startsubmenu->isEnabled(); }
 
     void braillekeyboarditemClick();
+    void screenreaderitemClick();
+    void brailledisplayitemClick();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

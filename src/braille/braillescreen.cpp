@@ -71,7 +71,7 @@ void tookdisplay(int cells) {
 
 void report(const std::string& message) {
     if (reported.insert(message).second)
-        logspeechevent("braille", message);
+        logevent("braille", message);
 }
 
 // A typed key as the main window's key handling gives it: speech silenced, a sounding SOUND

@@ -1,5 +1,6 @@
 #include "input/inputdialog.h"
 
+#include "braille/braillescreen.h"
 #include "input/chords.h"
 #include "input/keystate.h"
 #include "input/mainkeys.h"
@@ -58,6 +59,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     setTabOrder(inputedit, Enterbitbtn);
     setTabOrder(Enterbitbtn, exitprogrambtn);
+    // The edit text on the braille display, the caret as its cursor.
+    const auto showonbraille = [this] {
+        if (isVisible())
+            brailleshowline(edittext(), static_cast<int>(caretposition()));
+    };
+    connect(inputedit, &QLineEdit::textChanged, this, showonbraille);
+    connect(inputedit, &QLineEdit::cursorPositionChanged, this, showonbraille);
 
     for (QWidget* control : {static_cast<QWidget*>(inputedit), static_cast<QWidget*>(Enterbitbtn),
                              static_cast<QWidget*>(exitprogrambtn)})
@@ -91,6 +99,7 @@ void TForm2::FormClose() {
 }
 
 void TForm2::done(int result) {
+    brailleshowscreenagain();
     FormClose();
     focused_ = nullptr;
     QDialog::done(result);
@@ -99,6 +108,7 @@ void TForm2::done(int result) {
 std::optional<QString> TForm2::ask() {
     focused_ = nullptr;
     inputedit->setFocus();
+    brailleshowline(edittext(), static_cast<int>(caretposition()));
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return inputedit->text();

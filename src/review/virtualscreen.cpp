@@ -1,5 +1,6 @@
 #include "review/virtualscreen.h"
 
+#include "braille/braillescreen.h"
 #include "input/keystate.h"
 #include "input/mainkeys.h"
 #include "qt/errorbox.h"
@@ -52,6 +53,11 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
                                             Qt::TextSelectableByMouse);
     virtualscrmemo->setTabChangesFocus(true);
     virtualscrmemo->installEventFilter(this);
+    // The reviewed line on the braille display follows the caret.
+    connect(virtualscrmemo, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (isVisible())
+            showonbraille();
+    });
 
     closebitbtn = new QPushButton(this);
     closebitbtn->setDefault(true);
@@ -142,6 +148,21 @@ void TForm6::virtualscrmemoKeyUp(int key, unsigned shift) {
     }
 }
 
+void TForm6::showonbraille() {
+    const std::size_t caret = caretposition();
+    brailleshowline(linetext(text_, lineof(text_, caret)), columnof(text_, caret) - 1,
+                    [this](int step) { guarded([&] { brailleline(step); }); });
+}
+
+// The display's line keys act as the arrows: silence, the caret a line up or down (the memo's
+// caret event tells a screen reader), the line said, the edge clicked.
+void TForm6::brailleline(int step) {
+    const int key = step < 0 ? vk::up : vk::down;
+    virtualscrmemoKeyDown(key, 0);
+    virtualscrmemo->moveCursor(step < 0 ? QTextCursor::Up : QTextCursor::Down);
+    virtualscrmemoKeyUp(key, 0);
+}
+
 void TForm6::sayline() {
     const ansistring line = linetext(text_, lineof(text_, caretposition()));
     speaktext(line.empty() ? text(textid::emptyline) : line);
@@ -187,9 +208,11 @@ void showvirtualscreen() {
     } end;
     form->virtualscrmemo->setFocus();
     form->settext(screentext("\r\n"));
+    form->showonbraille();
     reviewchord();
     speaknowait(text(textid::screenname));
     const int result = form->exec();
+    brailleshowscreenagain();
     if (result != QDialog::Rejected)
         return;
     reviewchord();

@@ -42,6 +42,9 @@ class TForm6 final : public QDialog {
     // The caret position in reviewtext(): the start of the selection.
     std::size_t caretposition() const;
 
+    // The reviewed line on the braille display, the caret as its cursor.
+    void showonbraille();
+
     // The window showvirtualscreen() opens, or nullptr while none exists.
     static TForm6* instance();
 
@@ -50,6 +53,7 @@ class TForm6 final : public QDialog {
 
   private:
     void sayline();
+    void brailleline(int step);
     ansistring text_;
 };
 

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "braille/braillescreen.h"
 #include "runtime/services.h"
 #include "settings/profile.h"
 #include "speech/speaking.h"
@@ -28,6 +29,19 @@ void savesettings() {
     writebool("sounds", "zovekasounds", soundsallowed);
     writeinteger("sounds", "sndvolume", soundvolume);
     writebool("keyboard", "braillekeys", braillekeys);
+}
+
+void loadoutputsettings() {
+    screenreaderspeech = readbool("voice", "screenreader", false);
+    brailledisplayon = readbool("braille", "display", true);
+}
+
+void savescreenreadersetting() {
+    writebool("voice", "screenreader", screenreaderspeech);
+}
+
+void savebrailledisplaysetting() {
+    writebool("braille", "display", brailledisplayon);
 }
 
 } // namespace zov

@@ -7,6 +7,8 @@
 //   [sounds]   sndvolume     integer, default 0     -> soundvolume (runtime/services.h)
 //   [keyboard] braillekeys   Boolean, default false -> braillekeys
 //   [Voice]    sapi5         Boolean, default false -> the "Use SAPI5 voice" check mark
+//   [voice]    screenreader  Boolean, default false -> screenreaderspeech (speech/speaking.h)
+//   [braille]  display       Boolean, default true  -> brailledisplayon (braille/braillescreen.h)
 // ("voice" and "Voice" are one section: names match without regard to case.)
 
 namespace zov {
@@ -23,5 +25,12 @@ void loadsettings(bool sapi4available, bool& usesapi5checked, bool& braillekeybo
 // Writes voiceallowed, soundsallowed, soundvolume and braillekeys, in that order, each as its own
 // write; a failed write raises zov::error and the keys after it are not written.
 void savesettings();
+
+// Where the terminal's text goes besides its own speech: screenreaderspeech and brailledisplayon,
+// read at start-up (their defaults when the file or a key is missing; nothing is written), and
+// each written alone when its menu item is toggled.
+void loadoutputsettings();
+void savescreenreadersetting();
+void savebrailledisplaysetting();
 
 } // namespace zov

@@ -92,6 +92,8 @@ enum class textid : int {
     basiccannotread, // the program file %1 cannot be read
     basiclinetoolong, // line %1 is longer than a line may be
     settingstoolarge,    // the settings file is too large to be read; followed by " " and its path
+    screenreaderitem,    // Settings > Speech by the screen reader
+    brailledisplayitem,  // Settings > Braille display
     // New texts go above this line.
     count
 };

@@ -128,6 +128,8 @@ constexpr std::array<textrow, textcount> textrows = {{
      "settings; changes last until it ends and are not written to the file:",
      "Súbor s nastaveniami je väčší ako 1 MiB, a preto nebol načítaný. Program používa predvolené "
      "nastavenia; zmeny platia len do ukončenia programu a do súboru sa nezapíšu:"},
+    {"Mluví &odečítač obrazovky", "Speech by the screen &reader", "Hovorí čí&tač obrazovky"},
+    {"Braillský řá&dek", "Braille &display", "Braillovský ria&dok"},
 }};
 
 constexpr bool everyrowfilled() {

@@ -15,6 +15,7 @@ namespace zov {
 bool voiceallowed = false;
 bool usesapi5 = false;
 bool speechready = false;
+bool screenreaderspeech = false;
 bool sapi4speaking = false;
 bool sapi5speaking = false;
 std::optional<ttsmodeinfo> chosenmode;
@@ -190,6 +191,11 @@ enginerange proberange(getter get, setter set, value highestprobe) {
 // --- Speaking ----------------------------------------------------------------------------------
 
 void speaktext(const ansistring& text) {
+    if (screenreaderspeech) {
+        if (!text.empty())
+            logevent("speak", text);
+        return;
+    }
     if (usesapi5) {
         if (text.empty())
             return;
@@ -216,6 +222,11 @@ void speaktext(const ansistring& text) {
 }
 
 void speaknowait(const ansistring& text) {
+    if (screenreaderspeech) {
+        if (!text.empty())
+            logevent("speak-nowait", text);
+        return;
+    }
     if (usesapi5) {
         // An empty text goes to the service as well; it says nothing and starts no stream.
         if (!text.empty())
@@ -231,7 +242,7 @@ void speaknowait(const ansistring& text) {
 }
 
 void speakchar(const ansistring& text) {
-    if (!speechready)
+    if (!speechready || screenreaderspeech)
         return;
     if (text.empty() || text == ansistring(1, '\0'))
         return;

@@ -21,6 +21,10 @@ extern bool voiceallowed;
 extern bool usesapi5;
 // An engine is ready to speak.
 extern bool speechready;
+// Speech is left to the user's screen reader (Settings > Speech by the screen reader): no engine
+// speaks. speaktext and speaknowait log their text and return at once, as with speech off;
+// speakchar says no echo.
+extern bool screenreaderspeech;
 // The classic engine is producing audio: set by its AudioStart, cleared by any AudioStop.
 extern bool sapi4speaking;
 // A stream of the speech service is being spoken: set just before speaktext speaks with it and
