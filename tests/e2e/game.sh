@@ -44,7 +44,7 @@ waitfor " speak hotovo" 30
 
 # The screen control as a screen reader finds it, by its name, and what it holds: every text the
 # game said, each printed before it was said (the game's lines fit on the screen unscrolled).
-/usr/bin/python3 "$here/atspi.py" interpret Obrazovka text >"$work/screen.txt" ||
+/usr/bin/python3 "$here/atspi.py" interpret Obrazovka terminal >"$work/screen.txt" ||
     fail "the screen control is not on the accessibility bus"
 python3 - "$work/screen.txt" "$work/speech.log" <<'PY' || fail "the accessible screen text lacks what was said"
 import sys
