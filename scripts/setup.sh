@@ -2,11 +2,13 @@
 # and the incremental build. Sourced, not run.
 
 buildpackages="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-    libsimpleini-dev libopenal-dev libzip-dev libsndfile1-dev libespeak-ng-dev libspeechd-dev"
+    libsimpleini-dev libopenal-dev libzip-dev libsndfile1-dev libespeak-ng-dev libspeechd-dev
+    libbrlapi-dev"
 runpackages="qt6-qpa-plugins espeak-ng-data speech-dispatcher speech-dispatcher-espeak-ng
-    libopenal1 fonts-dejavu-core"
+    libopenal1 fonts-dejavu-core libbrlapi0.8"
 testpackages="xvfb xauth xdotool pulseaudio liblouis-bin liblouis-data clang python3-pyatspi
-    imagemagick lintian python3-pcbasic yabasic"
+    imagemagick lintian python3-pcbasic yabasic
+    brltty"
 # CPack's DEB generator finds the programs with file and their dependencies with dpkg-shlibdeps.
 packagepackages="dpkg-dev file"
 
