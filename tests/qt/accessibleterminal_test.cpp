@@ -1,4 +1,5 @@
 #include "qt/accessibleterminal.h"
+#include "runtime/host.h"
 #include "runtime/screen.h"
 
 #include <QAccessible>

@@ -118,6 +118,8 @@ const std::array<std::array<const char*, 3>, zov::textcount> expectedtexts = {{
       "settings; changes last until it ends and are not written to the file:",
       "Súbor s nastaveniami je väčší ako 1 MiB, a preto nebol načítaný. Program používa predvolené "
       "nastavenia; zmeny platia len do ukončenia programu a do súboru sa nezapíšu:"}},
+    {{"Mluví &odečítač obrazovky", "Speech by the screen &reader", "Hovorí čí&tač obrazovky"}},
+    {{"Braillský řá&dek", "Braille &display", "Braillovský ria&dok"}},
 }};
 
 TEST(texts, everytextofeverylanguageisinwindows1250) {
@@ -145,6 +147,7 @@ TEST(texts, idswithouttextareempty) {
         int base, n;
     } cases[] = {{4000, 1}, {1000, zov::textcount}, {1000, -1},
                  {0, 0},    {3000, 1000},           {-2147483647 - 1, -1}};
+    } cases[] = {{4000, 1}, {1000, zov::textcount}, {1000, -1}, {0, 0}, {3000, 1000}, {-2147483647 - 1, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(zov::TResourceLocalizer::GetString(c.base, c.n), "") << c.base << "+" << c.n;
     // The id is what counts, however it is made up.
