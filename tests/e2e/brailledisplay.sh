@@ -22,8 +22,8 @@ startall BRLAPI_HOST="$(cat "$brl/host")"
 
 # display KEY...: presses display keys (braillepty.py key).
 display() { /usr/bin/python3 "$here/braillepty.py" key "$brl" "$@"; }
-# shows ROW OFFSET CURSOR: the display shows screen row ROW (counted from the row of the last text
-# said, 0, upwards: -1 is the row above) from column OFFSET ("caret": the 40 columns that hold the
+# shows ROW OFFSET CURSOR: the display shows screen row ROW (counted from the row of the last
+# printed text said, 0, upwards: -1 is the row above; rN is row N from the top) from column OFFSET ("caret": the 40 columns that hold the
 # end of that text), with the cursor in cell CURSOR (-1: none; "caret": after the text). The screen
 # is read through the accessibility bus; the display is given 3 s to follow.
 shows() {
@@ -35,12 +35,18 @@ shows() {
 import sys
 screen = open(sys.argv[1], encoding='utf-8').read().split('\n')[1:]
 text, cells = open(sys.argv[2], encoding='utf-8').read().split('\n')[:2]
-said = [l.rstrip('\n').split(' ', 2)[2] for l in open(sys.argv[3], encoding='utf-8')
-        if l.split(' ')[1] == 'speak']
+# The texts said until the review window opened: what the game printed.
+said = []
+for l in open(sys.argv[3], encoding='utf-8'):
+    kind = l.split(' ')[1]
+    if kind == 'speak-nowait':
+        break
+    if kind == 'speak':
+        said.append(l.rstrip('\n').split(' ', 2)[2])
 last = said[-1]
 row = max(r for r, line in enumerate(screen) if last in line)
 end = screen[row].rindex(last) + len(last)
-row += int(sys.argv[4])
+row = int(sys.argv[4][1:]) if sys.argv[4].startswith('r') else row + int(sys.argv[4])
 offset = end // 40 * 40 if sys.argv[5] == 'caret' else int(sys.argv[5])
 cursor = end - offset if sys.argv[6] == 'caret' else int(sys.argv[6])
 want = screen[row][offset:offset + 40].rstrip()
@@ -83,6 +89,19 @@ display -
 waitfor " speak chce" 30
 display x
 waitfor " speak hotovo" 30
+shows 0 caret caret
+
+# The review window: its first line, the caret at its start; line-down acts as the Down arrow
+# (the line is said) and the display follows; Esc brings the screen back.
+key Up
+waitfor " speak-nowait Obrazovka" 10
+shows r0 0 0
+mark=$(loglines)
+display lndn
+waitafter "$mark" " speak " 10
+shows r1 0 0
+key Escape
+waitfor " speak konec obrazovky" 10
 shows 0 caret caret
 endprogram
 python3 "$here/speechorder.py" "$work/speech.log" \
