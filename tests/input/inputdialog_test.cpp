@@ -1,3 +1,4 @@
+#include "braille/braillescreen.h"
 #include "input/brailletable.h"
 #include "input/chords.h"
 #include "input/keystate.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -263,6 +265,44 @@ TEST_F(inputdialog, braillechordsarepreviewedandinsertedatthefirstrelease) {
         EXPECT_EQ(record.timeline, c.heard) << c.keys;
         EXPECT_EQ(form.inputedit->text().toStdString(), c.textafter) << c.keys;
     }
+}
+
+// A display that records what it is given to show.
+class recordingdisplay final : public zov::brailledisplay {
+  public:
+    explicit recordingdisplay(strings& shown) : shown_(shown) {}
+    void take() override {}
+    void release() override {}
+    void close() override {}
+    void show(const zov::ansistring& cells, int cursor) override {
+        shown_.push_back(cells.substr(0, cells.find_last_not_of(' ') + 1) + " @" +
+                         std::to_string(cursor));
+    }
+
+  private:
+    strings& shown_;
+};
+
+// While the dialog is open the braille display shows its text with the caret as the cursor; the
+// screen again once it has closed.
+TEST_F(inputdialog, thebrailledisplayfollowstheedittext) {
+    strings shown;
+    auto engine = std::make_unique<recordingdisplay>(shown);
+    recordingdisplay* display = engine.get();
+    zov::setbrailledisplay(std::move(engine));
+    zov::braillefocus(true);
+    display->ontaken(40);
+    QApplication::processEvents();
+    shown.clear();
+    run("ab", 1, [&] { reviewtest::type(form.inputedit, "x End"); });
+    zov::setbrailledisplay(nullptr);
+    zov::braillefocus(false);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "ab @2") << "opened with the caret at the end";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "ab @1"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "axb @2"), shown.end());
+    EXPECT_EQ(shown[shown.size() - 2], "axb @3");
+    EXPECT_EQ(shown.back(), " @0") << "the blank screen again";
 }
 
 // The exit button and Alt+F4 write ram.dat and end the process while the dialog is open. Each
