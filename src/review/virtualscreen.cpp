@@ -151,12 +151,12 @@ void TForm6::virtualscrmemoKeyUp(int key, unsigned shift) {
 void TForm6::showonbraille() {
     const std::size_t caret = caretposition();
     brailleshowline(linetext(text_, lineof(text_, caret)), columnof(text_, caret) - 1,
-                    [this](int step) { guarded([&] { brailleline(step); }); });
+                    [this](int step) { guarded([&] { braillelinekey(step); }); });
 }
 
 // The display's line keys act as the arrows: silence, the caret a line up or down (the memo's
 // caret event tells a screen reader), the line said, the edge clicked.
-void TForm6::brailleline(int step) {
+void TForm6::braillelinekey(int step) {
     const int key = step < 0 ? vk::up : vk::down;
     virtualscrmemoKeyDown(key, 0);
     virtualscrmemo->moveCursor(step < 0 ? QTextCursor::Up : QTextCursor::Down);

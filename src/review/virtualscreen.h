@@ -53,7 +53,7 @@ class TForm6 final : public QDialog {
 
   private:
     void sayline();
-    void brailleline(int step);
+    void braillelinekey(int step);
     ansistring text_;
 };
 
