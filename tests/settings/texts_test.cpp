@@ -147,7 +147,6 @@ TEST(texts, idswithouttextareempty) {
         int base, n;
     } cases[] = {{4000, 1}, {1000, zov::textcount}, {1000, -1},
                  {0, 0},    {3000, 1000},           {-2147483647 - 1, -1}};
-    } cases[] = {{4000, 1}, {1000, zov::textcount}, {1000, -1}, {0, 0}, {3000, 1000}, {-2147483647 - 1, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(zov::TResourceLocalizer::GetString(c.base, c.n), "") << c.base << "+" << c.n;
     // The id is what counts, however it is made up.
