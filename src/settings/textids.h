@@ -94,6 +94,11 @@ enum class textid : int {
     settingstoolarge,    // the settings file is too large to be read; followed by " " and its path
     screenreaderitem,    // Settings > Speech by the screen reader
     brailledisplayitem,  // Settings > Braille display
+    speechnosound,      // the classic speech engine gave no sound
+    speechunfinished,   // the classic speech engine did not finish a text
+    servicesilent,      // the speech service did not start speaking
+    serviceunfinished,  // the speech service did not finish a text
+    serviceunreachable, // the speech service cannot be reached or its connection was lost
     // New texts go above this line.
     count
 };

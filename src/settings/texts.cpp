@@ -130,6 +130,27 @@ constexpr std::array<textrow, textcount> textrows = {{
      "nastavenia; zmeny platia len do ukončenia programu a do súboru sa nezapíšu:"},
     {"Mluví &odečítač obrazovky", "Speech by the screen &reader", "Hovorí čí&tač obrazovky"},
     {"Braillský řá&dek", "Braille &display", "Braillovský ria&dok"},
+    {"Hlasový syntezátor nevydal žádný zvuk. Zkontrolujte zvukový výstup.",
+     "The speech engine produced no sound. Check the sound output.",
+     "Hlasový syntetizátor nevydal žiadny zvuk. Skontrolujte zvukový výstup."}, // 88
+    {"Hlasový syntezátor nedomluvil. Zkontrolujte zvukový výstup.",
+     "The speech engine did not finish speaking. Check the sound output.",
+     "Hlasový syntetizátor nedohovoril. Skontrolujte zvukový výstup."}, // 89
+    {"Řečová služba nezačala mluvit. Zkontrolujte, zda běží speech-dispatcher a funguje zvukový "
+     "výstup.",
+     "The speech service did not start speaking. Check that speech-dispatcher runs and the sound "
+     "output works.",
+     "Rečová služba nezačala hovoriť. Skontrolujte, či beží speech-dispatcher a funguje zvukový "
+     "výstup."}, // 90
+    {"Řečová služba nedomluvila. Zkontrolujte zvukový výstup.",
+     "The speech service did not finish speaking. Check the sound output.",
+     "Rečová služba nedohovorila. Skontrolujte zvukový výstup."}, // 91
+    {"Řečová služba není dostupná, hlas SAPI5 proto mlčí. Zkontrolujte, zda běží "
+     "speech-dispatcher.",
+     "The speech service cannot be reached, so the SAPI5 voice is silent. Check that "
+     "speech-dispatcher runs.",
+     "Rečová služba nie je dostupná, hlas SAPI5 preto mlčí. Skontrolujte, či beží "
+     "speech-dispatcher."}, // 92
 }};
 
 constexpr bool everyrowfilled() {

@@ -1,12 +1,15 @@
 #include "speech/speaking.h"
 
+#include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "runtime/services.h"
+#include "settings/texts.h"
 #include "speech/echotable.h"
 #include "speech/minicz.h"
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <iostream>
 #include <set>
 
@@ -24,7 +27,8 @@ engineranges currentranges;
 namespace {
 
 speechproblemhandler problemhandler;
-std::set<std::string> reportedproblems;
+// The problems reported since speech last worked: each is reported once until then.
+std::set<speechproblem> reportedproblems;
 
 sapi4factory factory4;
 std::unique_ptr<pcmstream> audiodestination;
@@ -40,16 +44,9 @@ std::unique_ptr<ttscentral> messageengine;
 
 std::function<std::unique_ptr<spvoice>()> factory5;
 std::unique_ptr<spvoice> voice5;
-
-// Counters of the engines' reports, so that a wait can tell whether anything arrived since it
-// handed its text over, even when a start and a stop were delivered together.
-std::uint64_t sapi4starts = 0;
-std::uint64_t sapi4stops = 0;
-// A text was handed to the classic engine and no AudioStop has come since: the audio may not
-// have started yet, but a stop must still silence it.
-bool sapi4pending = false;
-std::uint64_t sapi5starts = 0;
-std::uint64_t sapi5ends = 0;
+// When the last attempt to connect the service failed; no attempt is made for
+// sapi5retrypausems after it.
+std::optional<long long> sapi5failedat;
 
 // The longest single wait for a message inside a wait for speech.
 constexpr int waitslicems = 50;
@@ -58,11 +55,12 @@ long long nowms() {
     return clock().steadyms();
 }
 
-void reportproblem(const std::string& message) {
-    if (!reportedproblems.insert(message).second)
+void reportproblem(speechproblem problem, const std::string& detail = {}) {
+    if (!reportedproblems.insert(problem).second)
         return;
-    std::cerr << "speech: " << message << '\n';
-    logevent("problem", message);
+    const std::string message = ansitoutf8(text(speechproblemtext(problem)));
+    std::cerr << "speech: " << message << (detail.empty() ? "" : " (" + detail + ")") << '\n';
+    logevent("problem", utf8toansi(message));
     if (problemhandler)
         problemhandler(message);
 }
@@ -72,94 +70,171 @@ long long endlimitms(const ansistring& text) {
            static_cast<long long>(speechperbytems) * static_cast<long long>(text.size());
 }
 
-// Delivers messages until `busy` turns false. Before `started` turns true the wait gives up after
-// speechstartlimitms; after it, at the end limit of the text. Returns false when it gave up.
-bool waitwhile(const std::function<bool()>& busy, const std::function<bool()>& started,
-               long long endlimit) {
+// The texts handed to one engine and not ended yet. Both engines end every text they were handed
+// exactly once, in order, so the n-th text handed over has ended at the n-th end report.
+struct textqueue {
+    explicit textqueue(bool& flag) : speaking(flag) {}
+    bool& speaking;                  // sapi4speaking or sapi5speaking: audio flows
+    std::uint64_t handed = 0;        // texts handed over
+    std::uint64_t ended = 0;         // end reports
+    std::deque<long long> endlimits; // of the texts not ended, oldest first
+    long long lastreport = 0;        // when the last start or end report came
+    std::uint64_t serial = 0;        // changes when the engine does: its reports stop
+
+    // Returns the number of the text, which its end report will reach.
+    std::uint64_t hand(const ansistring& text) {
+        endlimits.push_back(endlimitms(text));
+        return ++handed;
+    }
+    void started() {
+        speaking = true;
+        lastreport = nowms();
+    }
+    void finished() {
+        // A text that sounded and ended by itself or at a key: speech works.
+        if (speaking)
+            reportedproblems.clear();
+        speaking = false;
+        ++ended;
+        if (!endlimits.empty())
+            endlimits.pop_front();
+        lastreport = nowms();
+    }
+    // The engine is gone or new: the reports of its texts will never come.
+    void forget() {
+        speaking = false;
+        endlimits.clear();
+        handed = ended = 0;
+        lastreport = 0;
+        ++serial;
+    }
+    bool pending() const { return speaking || !endlimits.empty(); }
+};
+
+textqueue sapi4texts(sapi4speaking);
+textqueue sapi5texts(sapi5speaking);
+
+enum class waitresult { ended, nostart, noend, gone };
+
+// Delivers messages until the text numbered `text` has ended. While audio flows the limit is the
+// end limit of the text being played; while none flows, some text must start or end within the
+// start limit of the last report. So a text queued behind another waits for as long as that one
+// plays, and an engine that goes quiet is found out whichever text it was on.
+waitresult waitfor(textqueue& queue, std::uint64_t text) {
     const long long begin = nowms();
+    const std::uint64_t serial = queue.serial;
     loop().delivermessages();
-    while (busy()) {
-        const long long limit = started() ? endlimit : speechstartlimitms;
-        const long long elapsed = nowms() - begin;
+    while (queue.ended < text) {
+        // A message handler may have released the engine or chosen another one meanwhile.
+        if (queue.serial != serial)
+            return waitresult::gone;
+        const long long limit = queue.speaking && !queue.endlimits.empty() ? queue.endlimits.front()
+                                                                           : speechstartlimitms;
+        const long long elapsed = nowms() - std::max(begin, queue.lastreport);
         if (elapsed >= limit)
-            return false;
+            return queue.speaking ? waitresult::noend : waitresult::nostart;
         // Waiting in slices keeps the limit honest on a loop that reports each wakeup late.
         loop().waitmessages(static_cast<int>(std::min<long long>(limit - elapsed, waitslicems)));
     }
-    return true;
+    return waitresult::ended;
 }
 
 void sapi5startstream() {
-    ++sapi5starts;
-    sapi5speaking = true;
+    sapi5texts.started();
 }
 
 void sapi5endstream() {
-    ++sapi5ends;
-    sapi5speaking = false;
+    sapi5texts.finished();
 }
 
-// The voice, connecting it on first use. Reports and returns nullptr when that fails.
+void sapi5failure(const std::string& detail) {
+    // The end of the stream follows; it does not count as speech that worked.
+    sapi5speaking = false;
+    reportproblem(speechproblem::serviceunreachable, detail);
+}
+
+// Connects the voice when it is not; raises zov::error when that fails, and notes when.
+void connect5() {
+    if (voice5)
+        return;
+    std::unique_ptr<spvoice> voice;
+    try {
+        if (!factory5)
+            throw error("Speech API 5 missing: no speech service is configured.");
+        voice = factory5();
+        if (!voice)
+            throw error("Speech API 5 missing: the speech service cannot be reached.");
+    } catch (const error&) {
+        sapi5failedat = nowms();
+        throw;
+    }
+    sapi5failedat.reset();
+    voice->onstartstream = sapi5startstream;
+    voice->onendstream = sapi5endstream;
+    voice->onfailure = sapi5failure;
+    voice5 = std::move(voice);
+    sapi5texts.forget();
+}
+
+// The voice, connecting it on first use. Reports and returns nullptr when that fails, and makes
+// no new attempt for a pause after a failed one: each attempt may block for a good part of a
+// second, and texts and keys come far more often.
 spvoice* usablevoice5() {
     if (!voice5) {
+        if (sapi5failedat && nowms() - *sapi5failedat < sapi5retrypausems) {
+            reportproblem(speechproblem::serviceunreachable);
+            return nullptr;
+        }
         try {
-            connectsapi5();
+            connect5();
         } catch (const error& failure) {
-            reportproblem(failure.what());
+            reportproblem(speechproblem::serviceunreachable, failure.what());
             return nullptr;
         }
     }
     return voice5.get();
 }
 
-// Speak on the service; a failure is a lost service, reported once, and the run goes on.
-bool speak5(const ansistring& text, unsigned flags) {
+// Speak on the service; a failure is a lost service, reported, and the run goes on. A text
+// handed over is counted in sapi5texts; returns its number, or 0 when none was handed over.
+std::uint64_t speak5(const ansistring& text, unsigned flags) {
     spvoice* voice = usablevoice5();
     if (!voice)
-        return false;
+        return 0;
     try {
         voice->Speak(text, flags);
-        return true;
     } catch (const error& failure) {
-        reportproblem(failure.what());
-        return false;
+        reportproblem(speechproblem::serviceunreachable, failure.what());
+        return 0;
     }
+    return text.empty() ? 0 : sapi5texts.hand(text);
 }
 
-void waitsapi5(const ansistring& text, std::uint64_t starts, std::uint64_t ends) {
-    const bool ended =
-        waitwhile([] { return sapi5speaking; },
-                  [&] { return sapi5starts != starts || sapi5ends != ends; }, endlimitms(text));
-    if (ended)
+void waitsapi5(std::uint64_t text) {
+    const waitresult result = waitfor(sapi5texts, text);
+    if (result == waitresult::ended || result == waitresult::gone)
         return;
-    reportproblem(sapi5starts == starts
-                      ? "The speech service did not start speaking. Is speech-dispatcher running "
-                        "and is there a working sound output?"
-                      : "The speech service did not finish speaking. Is there a working sound "
-                        "output?");
+    reportproblem(result == waitresult::nostart ? speechproblem::servicesilent
+                                                : speechproblem::serviceunfinished);
+    // The purge ends every stream of ours, this one too, and the counts stay true.
     sapi5speaking = false;
     speak5({}, svsfpurgebeforespeak);
 }
 
-void textdata4(const ansistring& text) {
+// Hands a text to the classic engine; returns its number.
+std::uint64_t textdata4(const ansistring& text) {
     engine->TextData(text);
-    sapi4pending = true;
+    return sapi4texts.hand(text);
 }
 
-void waitsapi4(const ansistring& text, std::uint64_t starts, std::uint64_t stops) {
-    // The engine reports the start of audio from its own thread, after the text was handed over,
-    // so the wait first waits for that start (or a stop) and then for the end.
-    const bool ended =
-        waitwhile([&] { return sapi4speaking || (sapi4starts == starts && sapi4stops == stops); },
-                  [&] { return sapi4starts != starts; }, endlimitms(text));
-    if (ended)
+void waitsapi4(std::uint64_t text) {
+    const waitresult result = waitfor(sapi4texts, text);
+    if (result == waitresult::ended || result == waitresult::gone)
         return;
-    reportproblem(sapi4starts == starts
-                      ? "The speech engine produced no sound. Is there a working sound output?"
-                      : "The speech engine did not finish speaking. Is there a working sound "
-                        "output?");
+    reportproblem(result == waitresult::nostart ? speechproblem::nosound
+                                                : speechproblem::unfinished);
+    // The engine stops every text it drops, this one too, and the counts stay true.
     sapi4speaking = false;
-    sapi4pending = false;
     if (engine)
         engine->AudioReset();
 }
@@ -200,14 +275,8 @@ void speaktext(const ansistring& text) {
         if (text.empty())
             return;
         logevent("speak", text);
-        const std::uint64_t starts = sapi5starts;
-        const std::uint64_t ends = sapi5ends;
-        sapi5speaking = true;
-        if (!speak5(text, svsflagsasync)) {
-            sapi5speaking = false;
-            return;
-        }
-        waitsapi5(text, starts, ends);
+        if (const std::uint64_t handed = speak5(text, svsflagsasync))
+            waitsapi5(handed);
         return;
     }
     if (text.empty())
@@ -215,10 +284,7 @@ void speaktext(const ansistring& text) {
     logevent("speak", text);
     if (!voiceallowed || !engine)
         return;
-    const std::uint64_t starts = sapi4starts;
-    const std::uint64_t stops = sapi4stops;
-    textdata4(text);
-    waitsapi4(text, starts, stops);
+    waitsapi4(textdata4(text));
 }
 
 void speaknowait(const ansistring& text) {
@@ -261,10 +327,7 @@ void speakchar(const ansistring& text) {
     }
     if (!engine)
         return;
-    const std::uint64_t starts = sapi4starts;
-    const std::uint64_t stops = sapi4stops;
-    textdata4(echo);
-    waitsapi4(echo, starts, stops);
+    waitsapi4(textdata4(echo));
 }
 
 void stopspeech() {
@@ -274,7 +337,7 @@ void stopspeech() {
             speak5({}, svsfpurgebeforespeak);
         return;
     }
-    if (speechready && engine && (sapi4speaking || sapi4pending))
+    if (speechready && engine && sapi4texts.pending())
         engine->AudioReset();
 }
 
@@ -283,14 +346,11 @@ void stopspeech() {
 void TTTSNotifySink::AttribChanged(std::uint32_t) {}
 
 void TTTSNotifySink::AudioStart(std::uint64_t) {
-    ++sapi4starts;
-    sapi4speaking = true;
+    sapi4texts.started();
 }
 
 void TTTSNotifySink::AudioStop(std::uint64_t) {
-    ++sapi4stops;
-    sapi4speaking = false;
-    sapi4pending = false;
+    sapi4texts.finished();
 }
 
 void TTTSNotifySink::Visual(std::uint64_t, char, char, std::uint32_t) {}
@@ -309,8 +369,7 @@ void resetsapi4() {
     enumerator.reset();
     audiodestination.reset();
     chosenmode.reset();
-    sapi4speaking = false;
-    sapi4pending = false;
+    sapi4texts.forget();
     try {
         if (factory4.makeaudiodestination)
             audiodestination = factory4.makeaudiodestination();
@@ -341,8 +400,7 @@ void startsapi4() {
     if (speechready && engine)
         engine->UnRegister(sinkkey);
     engine.reset();
-    sapi4speaking = false;
-    sapi4pending = false;
+    sapi4texts.forget();
     engine = enumerator->Select(chosenmode->modeid, *audiodestination);
     speechready = true;
     ttsattributes& attributes = engine->attributes();
@@ -383,17 +441,13 @@ void setsapi5factory(std::function<std::unique_ptr<spvoice>()> factory) {
 }
 
 void connectsapi5() {
-    if (voice5)
-        return;
-    if (!factory5)
-        throw error("Speech API 5 missing: no speech service is configured.");
-    std::unique_ptr<spvoice> voice = factory5();
-    if (!voice)
-        throw error("Speech API 5 missing: the speech service cannot be reached.");
-    voice->onstartstream = sapi5startstream;
-    voice->onendstream = sapi5endstream;
-    voice->onfailure = reportproblem;
-    voice5 = std::move(voice);
+    try {
+        connect5();
+    } catch (const error&) {
+        // The caller tells the user of this failure: the routines do not tell it again.
+        reportedproblems.insert(speechproblem::serviceunreachable);
+        throw;
+    }
 }
 
 spvoice* sapi5voice() {
@@ -402,13 +456,28 @@ spvoice* sapi5voice() {
 
 // --- Problems, clock, log ----------------------------------------------------------------------
 
+textid speechproblemtext(speechproblem problem) {
+    switch (problem) {
+    case speechproblem::nosound:
+        return textid::speechnosound;
+    case speechproblem::unfinished:
+        return textid::speechunfinished;
+    case speechproblem::servicesilent:
+        return textid::servicesilent;
+    case speechproblem::serviceunfinished:
+        return textid::serviceunfinished;
+    case speechproblem::serviceunreachable:
+        break;
+    }
+    return textid::serviceunreachable;
+}
+
 void setspeechproblem(speechproblemhandler handler) {
     problemhandler = std::move(handler);
 }
 void clearspeechproblems() {
     reportedproblems.clear();
 }
-
 void releasespeech() {
     stopmessage();
     messageengine.reset();
@@ -422,9 +491,9 @@ void releasespeech() {
     voice5.reset();
     chosenmode.reset();
     speechready = false;
-    sapi4speaking = false;
-    sapi5speaking = false;
-    sapi4pending = false;
+    sapi4texts.forget();
+    sapi5texts.forget();
+    sapi5failedat.reset();
 }
 
 // --- Message boxes -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // engines, the classic engine (ttsengine.h) or the system speech service (spvoice.h), chosen by
 // `usesapi5`. Everything here runs on the main thread; engines report through loop().post.
 #include "runtime/ansi.h"
+#include "settings/textids.h"
 #include "speech/spvoice.h"
 #include "speech/ttsengine.h"
 
@@ -27,8 +28,8 @@ extern bool speechready;
 extern bool screenreaderspeech;
 // The classic engine is producing audio: set by its AudioStart, cleared by any AudioStop.
 extern bool sapi4speaking;
-// A stream of the speech service is being spoken: set just before speaktext speaks with it and
-// by its start event, cleared by any end event.
+// A stream of the speech service is being spoken: set by its start event, cleared by any end
+// event.
 extern bool sapi5speaking;
 
 // Speaks `text` with the active engine and returns when it has been spoken or silenced; delivers
@@ -123,7 +124,8 @@ void preparespeech();
 void setsapi5factory(std::function<std::unique_ptr<spvoice>()> factory);
 // Connects the voice (the voice dialog does this when it is created) and hooks its events to
 // `sapi5speaking`. Raises zov::error "Speech API 5 missing: ..." when there is no connection.
-// The speaking routines connect on first use when nobody has.
+// The speaking routines connect on first use when nobody has, and again after a failed attempt
+// only once sapi5retrypausems have passed. A failure raised here counts as told to the user.
 void connectsapi5();
 // The voice, or nullptr while not connected.
 spvoice* sapi5voice();
@@ -138,12 +140,29 @@ constexpr int speechstartlimitms = 3000;
 constexpr int speechendlimitms = 5000;
 constexpr int speechperbytems = 200;
 
-// Each distinct problem found while speaking (an engine that does not answer, a lost connection)
-// goes once to the handler of runtime/host.h (setspeechproblem) and to the event log. Nothing is
-// raised: the run goes on.
+// The problems met while speaking. A lost connection to the service and failed attempts to
+// connect it are one problem: the service cannot be reached.
+enum class speechproblem {
+    nosound,            // the classic engine did not start within speechstartlimitms
+    unfinished,         // the classic engine did not end a text within its end limit
+    servicesilent,      // the same for the speech service
+    serviceunfinished,  //
+    serviceunreachable, // the service cannot be connected, or its connection was lost
+};
+// The interface text that tells the user of `problem`.
+textid speechproblemtext(speechproblem problem);
+
+// Each problem found while speaking goes once to the handler of runtime/host.h
+// (setspeechproblem), with its text in the interface language, and to the event log; again when
+// it comes back after a text was heard (it started and then ended by itself or at a key).
+// Nothing is raised: the run goes on.
 // Forgets which problems were reported, so that each is reported again (after the user changed
 // the engine, for instance).
 void clearspeechproblems();
+
+// After an attempt to connect the speech service failed, the speaking routines make no new
+// attempt for this long (each may block for a good part of a second).
+constexpr int sapi5retrypausems = 5000;
 
 // The waits measure their limits on the host's steady clock (runtime/host.h), and everything
 // said goes to the host's event log.

@@ -25,10 +25,12 @@ class ttsnotifysink {
     virtual ~ttsnotifysink() = default;
     // An attribute (speed, pitch, volume) changed.
     virtual void AttribChanged(std::uint32_t attribute) = 0;
-    // The first sample of a text reached the output.
+    // The first sample of a text reached the output; once per text that gives sound, also for a
+    // text queued behind one still playing.
     virtual void AudioStart(std::uint64_t timestamp) = 0;
-    // The last queued sample has been played, or the audio was reset. Every TextData is followed
-    // by an AudioStop, also when the text gave no sound at all.
+    // The last sample of a text has been played, or the text was dropped by AudioReset. Every
+    // TextData is followed by exactly one AudioStop, in the order of the texts, also when the
+    // text gave no sound at all; a text's AudioStart comes before its AudioStop.
     virtual void AudioStop(std::uint64_t timestamp) = 0;
     // A mouth position for lip animation; engines may never send it.
     virtual void Visual(std::uint64_t timestamp, char phoneme, char enginephoneme,
@@ -64,8 +66,8 @@ class ttscentral {
     // Control tags "\Spd=n\", "\Pit=n\", "\Vol=n\" (one or several), in force for the texts
     // that follow. Values are clamped as by the attributes; unknown tags are ignored.
     virtual void Inject(const std::string& tags) = 0;
-    // Silences the engine at once and empties its queue; an AudioStop follows when a text was
-    // queued or playing.
+    // Silences the engine at once and empties its queue; an AudioStop follows for each text that
+    // was queued or playing.
     virtual void AudioReset() = 0;
     // Notifications go to `sink` until UnRegister(key).
     virtual std::uint32_t Register(std::shared_ptr<ttsnotifysink> sink) = 0;

@@ -36,7 +36,7 @@ killed=$(nowms)
 kill -9 "$speechdpid"
 wait "$speechdpid" 2>/dev/null
 
-waitafter "$mark" " problem The connection to speech-dispatcher was lost" 3
+waitafter "$mark" " problem .*speech-dispatcher" 3
 noticed=$(($(nowms) - killed))
 # The interlude's beeps, then the next text of the rules and its signal.
 waitafter "$mark" " speak signál," 10
@@ -47,6 +47,8 @@ kill -0 "$speechdpid" 2>/dev/null && fail "the speech service still runs"
 
 # The message boxes: read and closed with Enter, as a person does.
 [ -n "$(boxes)" ] || fail "no message box tells of the lost speech service"
+# One box for the one problem: the failed reconnects after the loss are the same problem.
+[ "$(boxes | wc -l)" -eq 1 ] || fail "$(boxes | wc -l) message boxes for the lost speech service"
 for box in $(boxes); do
     xdotool windowfocus --sync "$box"
     key Return

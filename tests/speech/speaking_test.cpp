@@ -1,15 +1,18 @@
 #include "input/keyfile.h"
+#include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "runtime/services.h"
+#include "settings/texts.h"
 #include "speech/minicz.h"
-#include "support/recordingengine.h"
 #include "speech/speaking.h"
 #include "speech/speechlog.h"
 #include "support/fakes.h"
+#include "support/recordingengine.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -275,7 +278,12 @@ TEST_F(speechfixture, anEngineThatStartsButNeverEndsGivesUpAtTheEndLimit) {
     EXPECT_EQ(record->calls.back(), "AudioReset");
 }
 
-TEST_F(speechfixture, aLostServiceConnectionEndsTheWaitAndTheRunGoesOn) {
+// The message of a problem, as the handler receives it.
+std::string problemtext(zov::speechproblem problem) {
+    return zov::ansitoutf8(zov::text(zov::speechproblemtext(problem)));
+}
+
+TEST_F(speechfixture, aLostServiceConnectionEndsTheWaitAndIsOneProblemWithTheFailedReconnects) {
     startboth();
     zov::usesapi5 = true;
     record->reply = recordedreply::hold;
@@ -287,28 +295,110 @@ TEST_F(speechfixture, aLostServiceConnectionEndsTheWaitAndTheRunGoesOn) {
     zov::speaktext("text");
     host.loop.ondeliver = {};
     EXPECT_LT(host.loop.nowms, 1000);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("lost"), std::string::npos);
+    const std::vector<std::string> unreachable{problemtext(zov::speechproblem::serviceunreachable)};
+    EXPECT_EQ(problems, unreachable);
 
-    // The daemon stays away: speaking reports that once more (a new problem), raises nothing.
+    // The daemon stays away: the same problem, so no second message; nothing is raised.
     record->voiceunreachable = true;
     EXPECT_NO_THROW(zov::speaktext("dalsi"));
     EXPECT_NO_THROW(zov::speakchar("A"));
     EXPECT_NO_THROW(zov::stopspeech());
-    EXPECT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems, unreachable);
     EXPECT_FALSE(zov::sapi5speaking);
 }
 
-TEST_F(speechfixture, noServiceAtAllIsTheMissingCase) {
-    zov::setsapi5factory([]() -> std::unique_ptr<zov::spvoice> {
-        throw zov::error("Speech API 5 missing: nothing listens");
+TEST_F(speechfixture, aServiceThatNeverConnectedIsTriedAgainOnlyAfterThePause) {
+    int attempts = 0;
+    bool reachable = false;
+    zov::setsapi5factory([&]() -> std::unique_ptr<zov::spvoice> {
+        ++attempts;
+        if (!reachable)
+            throw zov::error("Speech API 5 missing: nothing listens");
+        return std::make_unique<zov::recordingvoice>(record);
     });
+    // The voice dialog connects when it is made and shows its own error: the one message.
     EXPECT_THROW(zov::connectsapi5(), zov::error);
-    // The routines connect on first use and report instead of raising.
-    zov::usesapi5 = true;
-    EXPECT_NO_THROW(zov::speaktext("text"));
-    EXPECT_NO_THROW(zov::speaktext("text"));
-    EXPECT_EQ(problems, (std::vector<std::string>{"Speech API 5 missing: nothing listens"}));
+    EXPECT_EQ(attempts, 1);
+    zov::usesapi5 = zov::speechready = true;
+    // Within the pause every routine goes on at once, without a new attempt.
+    host.loop.nowms += zov::sapi5retrypausems - 1;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NO_THROW(zov::speaktext("text"));
+        EXPECT_NO_THROW(zov::speaknowait("text"));
+        EXPECT_NO_THROW(zov::speakchar("a"));
+        EXPECT_NO_THROW(zov::stopspeech());
+    }
+    EXPECT_EQ(attempts, 1);
+    // After the pause: one attempt, failing again, the same problem, and a new pause from it.
+    host.loop.nowms += 1;
+    zov::speaktext("text");
+    zov::speakchar("a");
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(problems.empty());
+    // Once forgotten, the problem is told by the routines themselves, once.
+    zov::clearspeechproblems();
+    host.loop.nowms += zov::sapi5retrypausems;
+    zov::speaktext("text");
+    zov::speaknowait("text");
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{problemtext(zov::speechproblem::serviceunreachable)}));
+    reachable = true;
+    host.loop.nowms += zov::sapi5retrypausems - 1;
+    zov::speaktext("text");
+    EXPECT_EQ(attempts, 3);
+    host.loop.nowms += 1;
+    zov::speaktext("text");
+    EXPECT_EQ(attempts, 4);
+    EXPECT_EQ(record->calls, (std::vector<std::string>{"Speak 1 text"}));
+    EXPECT_EQ(problems.size(), 1u);
+}
+
+TEST_F(speechfixture, aProblemIsReportedAgainOnlyAfterSpeechWorkedInBetween) {
+    for (const bool sapi5 : {false, true}) {
+        startboth();
+        zov::clearspeechproblems();
+        problems.clear();
+        zov::usesapi5 = zov::speechready = sapi5;
+        const std::string silent =
+            problemtext(sapi5 ? zov::speechproblem::servicesilent : zov::speechproblem::nosound);
+        record->reply = recordedreply::silent;
+        zov::speaktext("prvy");
+        zov::speaktext("druhy");
+        EXPECT_EQ(problems, std::vector<std::string>{silent}) << "service: " << sapi5;
+        // Heard to its end: speech works, so the problem counts as new when it comes back.
+        record->reply = recordedreply::instant;
+        zov::speaktext("treti");
+        EXPECT_EQ(problems.size(), 1u);
+        record->reply = recordedreply::silent;
+        zov::speaktext("stvrty");
+        EXPECT_EQ(problems, (std::vector<std::string>{silent, silent})) << "service: " << sapi5;
+    }
+}
+
+TEST(speechproblems, everyProblemHasATextOfItsOwnInEveryLanguage) {
+    const zov::speechproblem all[] = {zov::speechproblem::nosound, zov::speechproblem::unfinished,
+                                      zov::speechproblem::servicesilent,
+                                      zov::speechproblem::serviceunfinished,
+                                      zov::speechproblem::serviceunreachable};
+    for (const int base : {1000, 2000, 3000}) {
+        std::set<zov::ansistring> texts;
+        for (const zov::speechproblem problem : all) {
+            const int n = static_cast<int>(zov::speechproblemtext(problem));
+            EXPECT_GE(n, 0);
+            EXPECT_LT(n, zov::textcount);
+            texts.insert(zov::TResourceLocalizer::GetString(base, n));
+        }
+        EXPECT_EQ(texts.size(), std::size(all)) << base;
+        EXPECT_EQ(texts.count(""), 0u) << base;
+    }
+    // Each language says it in its own words.
+    const int lost =
+        static_cast<int>(zov::speechproblemtext(zov::speechproblem::serviceunreachable));
+    EXPECT_NE(zov::TResourceLocalizer::GetString(1000, lost),
+              zov::TResourceLocalizer::GetString(2000, lost));
+    EXPECT_NE(zov::TResourceLocalizer::GetString(3000, lost),
+              zov::TResourceLocalizer::GetString(2000, lost));
 }
 
 // --- Switching engines ---------------------------------------------------------------------------

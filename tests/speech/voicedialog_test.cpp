@@ -6,11 +6,11 @@
 #include "runtime/services.h"
 #include "settings/profile.h"
 #include "settings/texts.h"
-#include "support/recordingengine.h"
 #include "speech/speaking.h"
 #include "speech/voicedialog.h"
 #include "support/fakes.h"
 #include "support/modalscript.h"
+#include "support/recordingengine.h"
 #include "support/settingsfolder.h"
 
 #include <QApplication>

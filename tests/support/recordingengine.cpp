@@ -66,20 +66,20 @@ class recordingcentral final : public ttscentral {
 
     void TextData(const ansistring& text) override {
         record_->calls.push_back("TextData " + text);
-        if (record_->reply == recordedreply::silent)
-            return;
-        post(true);
-        if (record_->reply == recordedreply::instant)
+        if (record_->reply == recordedreply::instant) {
+            post(true);
             post(false);
-        else
-            ++holding_;
+            return;
+        }
+        if (record_->reply == recordedreply::hold)
+            post(true);
+        ++holding_;
     }
     void Inject(const std::string& tags) override { record_->calls.push_back("Inject " + tags); }
     void AudioReset() override {
         record_->calls.push_back("AudioReset");
-        if (holding_ > 0)
+        for (; holding_ > 0; --holding_)
             post(false);
-        holding_ = 0;
     }
     std::uint32_t Register(std::shared_ptr<ttsnotifysink> sink) override {
         slot_->sink = std::move(sink);
@@ -178,12 +178,13 @@ void recordingvoice::Speak(const ansistring& text, unsigned flags) {
                     v.onendstream();
             });
     }
-    if (text.empty() || record_->reply == recordedreply::silent)
+    if (text.empty())
         return;
-    post([](spvoice& v) {
-        if (v.onstartstream)
-            v.onstartstream();
-    });
+    if (record_->reply != recordedreply::silent)
+        post([](spvoice& v) {
+            if (v.onstartstream)
+                v.onstartstream();
+        });
     if (record_->reply == recordedreply::instant)
         post([](spvoice& v) {
             if (v.onendstream)
@@ -202,8 +203,9 @@ void recordingvoice::loseconnection() {
             return;
         if (onfailure)
             onfailure("The connection to the speech service was lost.");
-        if (open > 0 && onendstream)
-            onendstream();
+        for (int i = 0; i < open; ++i)
+            if (onendstream)
+                onendstream();
     });
 }
 

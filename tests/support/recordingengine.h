@@ -15,7 +15,7 @@ namespace zov {
 enum class recordedreply {
     instant, // the start and the end of audio are posted at once
     hold,    // the start is posted; the end only when it is silenced (AudioReset, purge)
-    silent,  // nothing is ever reported, like an engine with no working audio output
+    silent,  // no start, and the end only when silenced, like an engine with no working output
 };
 
 // What the recording engines were asked, in order, shared by the test and the engines:

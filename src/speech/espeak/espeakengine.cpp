@@ -1,7 +1,7 @@
 #include "speech/espeak/espeakengine.h"
 
-#include "runtime/host.h"
 #include "runtime/cp1250.h"
+#include "runtime/host.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <future>
 #include <map>
@@ -25,31 +26,65 @@ std::uint64_t timestampms() {
                                           .count());
 }
 
+// Which engine speaks into a destination now, and whether the destination is busy with samples of
+// ours. A destination keeps one pair of callbacks for its life, so they go through this router.
+// `active` is set before each write and cleared by the destination's stop: a text waits for it to
+// clear before its first sample is written, so that every text is a stretch of audio of its own,
+// with its own start and stop from the destination (also after an engine was released mid-text).
+struct streamrouter;
+
 // Everything one engine shares with the synthesis thread, its audio destination's thread and
 // the calls it posts to the main thread.
 //
 // Locks: `writing` guards the destination (it is held around every call into it and around the
 // engine's release, so nobody touches a destination that is gone, and no sample of a silenced
-// text is written after the reset); `m` guards the fields. The order is writing, then m; the
-// destination's own thread takes only m, and nothing calls the destination while holding m.
+// text is written after the reset); `m` guards the fields; a router's own lock is taken last.
+// The order is writing, then m; nothing calls the destination while holding m.
+//
+// Every text handed over gets exactly one AudioStop, in order: when its last sample has been
+// played, at once when it gave no sound, or from the AudioReset that dropped it. A text whose
+// samples reached the output gets its AudioStart before that.
 struct enginestate {
     std::mutex writing;
     pcmstream* destination = nullptr; // nullptr once the engine is released
+    std::shared_ptr<streamrouter> router;
 
     std::mutex m;
+    std::condition_variable changed; // a text ended, the destination went idle, or a reset
     std::string voiceid;
     std::uint32_t speed = espeakspeeddefault;
     std::uint16_t pitch = espeakpitchdefault;
     std::uint32_t volume = 0xFFFFFFFF;
+    bool trim = true;             // drop each text's leading silence
     std::uint64_t generation = 0; // a reset starts a new generation; older texts are dropped
-    int texts = 0;                // queued or being synthesised
-    bool audio = false;           // AudioStart posted, AudioStop not yet
-    bool stopowed = false;        // a text was queued and no AudioStop posted since
-    bool wrote = false;           // samples went to the destination since the last AudioStop
-    bool drained = false;         // the destination ran dry while synthesis was still going
+    int outstanding = 0;          // texts handed over whose AudioStop is not posted yet
+    std::uint64_t nextseq = 0;    // the number of the last text handed over
+    std::uint64_t current = 0;    // the text whose samples go to the destination; 0 for none
+    bool audio = false;           // AudioStart posted for the current text
+    bool synthdone = false;       // every sample of the current text is written
+    bool drained = false;         // the destination ran dry while the current text was synthesised
     std::shared_ptr<ttsnotifysink> sink;
     std::uint32_t sinkkey = 0;
 };
+
+struct streamrouter {
+    std::mutex m;
+    std::weak_ptr<enginestate> current;
+    bool active = false;
+    std::shared_ptr<enginestate> engine() {
+        std::lock_guard lock(m);
+        return current.lock();
+    }
+};
+
+bool destinationactive(const enginestate& state) {
+    std::lock_guard lock(state.router->m);
+    return state.router->active;
+}
+void markdestinationactive(const enginestate& state) {
+    std::lock_guard lock(state.router->m);
+    state.router->active = true;
+}
 
 enum class notification { start, stop };
 
@@ -71,45 +106,59 @@ void post(const std::shared_ptr<enginestate>& state, notification what) {
     });
 }
 
-// Called with m held: posts the stop owed, once.
+// Called with m held: posts the stop of the oldest text still owed one.
 void poststoplocked(const std::shared_ptr<enginestate>& state) {
-    if (!state->audio && !state->stopowed)
+    if (state->outstanding == 0)
         return;
-    state->audio = false;
-    state->stopowed = false;
-    state->wrote = false;
-    state->drained = false;
+    --state->outstanding;
     post(state, notification::stop);
 }
 
-// The destination reports from its own thread. It keeps one pair of callbacks for its life, so
-// they go through a router that names the engine speaking into it now.
-struct streamrouter {
-    std::mutex m;
-    std::weak_ptr<enginestate> current;
-    std::shared_ptr<enginestate> engine() {
-        std::lock_guard lock(m);
-        return current.lock();
-    }
-};
+// Called with m held: the current text has been played to its end.
+void endcurrentlocked(const std::shared_ptr<enginestate>& state) {
+    state->current = 0;
+    state->audio = false;
+    state->synthdone = false;
+    state->drained = false;
+    poststoplocked(state);
+    state->changed.notify_all();
+}
+
+// Called with m held: `seq` becomes the text whose samples go to the destination.
+void makecurrentlocked(const std::shared_ptr<enginestate>& state, std::uint64_t seq) {
+    state->current = seq;
+    state->audio = false;
+    state->synthdone = false;
+    state->drained = false;
+}
 
 void streamstarted(const std::shared_ptr<enginestate>& state) {
     std::lock_guard lock(state->m);
-    if (state->audio)
+    if (state->current == 0 || state->audio)
         return;
     state->audio = true;
     post(state, notification::start);
 }
 
 void streamstopped(const std::shared_ptr<enginestate>& state) {
-    std::lock_guard lock(state->m);
-    // Synthesis still going: the destination ran dry for a moment, more is coming. If nothing
-    // comes, the end of synthesis reports the stop.
-    if (state->texts > 0) {
-        state->drained = true;
-        return;
+    bool playing = false;
+    {
+        std::lock_guard lock(state->writing);
+        playing = state->destination && state->destination->playing();
     }
-    poststoplocked(state);
+    std::lock_guard lock(state->m);
+    if (playing) {
+        // A stop that crossed a write: the destination plays again, and its own stop follows.
+        markdestinationactive(*state);
+    } else if (state->current != 0) {
+        // Synthesis still going: the destination ran dry for a moment, more is coming. If nothing
+        // comes, the end of synthesis reports the stop.
+        if (!state->synthdone)
+            state->drained = true;
+        else
+            endcurrentlocked(state);
+    }
+    state->changed.notify_all();
 }
 
 std::mutex routersmutex;
@@ -126,12 +175,19 @@ void route(pcmstream& destination, const std::shared_ptr<enginestate>& state) {
                 streamstarted(s);
         };
         destination.onstop = [router] {
-            if (auto s = router->engine())
+            std::shared_ptr<enginestate> s;
+            {
+                std::lock_guard lock(router->m);
+                router->active = false;
+                s = router->current.lock();
+            }
+            if (s)
                 streamstopped(s);
         };
     }
     std::lock_guard routerlock(router->m);
     router->current = state;
+    state->router = router;
 }
 
 struct voicemode {
@@ -142,8 +198,18 @@ struct voicemode {
 struct synthjob {
     std::shared_ptr<enginestate> state;
     std::string utf8;
-    std::uint64_t generation;
+    std::uint64_t generation = 0;
+    std::uint64_t seq = 0;
+    // Used by the synthesis thread only: the samples kept while the text before this one still
+    // plays, and whether the first sound of the text has been found.
+    std::vector<std::int16_t> pending;
+    bool soundbegun = false;
 };
+
+// Called with m held: the job's text was dropped by a reset, or its engine was released.
+bool stale(const synthjob& job) {
+    return job.generation != job.state->generation || !job.state->destination;
+}
 
 // eSpeak NG is one instance per process and not thread-safe: one thread of this layer makes every
 // call into it after the start.
@@ -245,7 +311,24 @@ class synthesizer {
         }
     }
 
-    void synthesise(const synthjob& job) {
+    // Drops a text's leading silence, keeping at most espeakprerollsamples of it before the
+    // first sample above eSpeak NG's noise floor. Returns the samples to keep.
+    static std::pair<const std::int16_t*, std::size_t> trim(synthjob& job, const short* samples,
+                                                            std::size_t count) {
+        if (job.soundbegun)
+            return {samples, count};
+        const short* sound = std::find_if(samples, samples + count, [](short sample) {
+            return std::abs(static_cast<int>(sample)) > espeaknoisefloor;
+        });
+        if (sound == samples + count)
+            return {samples, 0};
+        job.soundbegun = true;
+        const short* first =
+            sound - std::min<std::ptrdiff_t>(sound - samples, espeakprerollsamples);
+        return {first, static_cast<std::size_t>(samples + count - first)};
+    }
+
+    void synthesise(synthjob& job) {
         std::string voiceid;
         std::uint32_t speed = 0;
         std::uint16_t pitch = 0;
@@ -269,6 +352,7 @@ class synthesizer {
         espeak_SetParameter(espeakRATE, static_cast<int>(speed), 0);
         espeak_SetParameter(espeakPITCH, pitch, 0);
         espeak_SetParameter(espeakVOLUME, (level * 100 + 0x7FFF) / 0xFFFF, 0);
+        job.soundbegun = !job.state->trim;
         current_ = &job;
         // Plain text only: no markup flag and no phoneme input, so "<" and "[[" are just read.
         espeak_Synth(job.utf8.c_str(), job.utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
@@ -277,55 +361,96 @@ class synthesizer {
     }
 
     static int callback(short* samples, int count, espeak_EVENT*) {
-        const synthjob* job = instance().current_;
+        synthjob* job = instance().current_;
         if (!job)
             return 1;
-        std::lock_guard lock(job->state->writing);
+        const auto& state = job->state;
+        const auto [keep, kept] =
+            trim(*job, samples, samples && count > 0 ? static_cast<std::size_t>(count) : 0);
+        std::lock_guard lock(state->writing);
         {
-            std::lock_guard fields(job->state->m);
+            std::lock_guard fields(state->m);
             // Silenced or released: the stop flag makes eSpeak drop the rest at once.
-            if (job->generation != job->state->generation || !job->state->destination)
+            if (stale(*job))
                 return 1;
-            if (samples && count > 0) {
-                job->state->wrote = true;
-                job->state->drained = false;
+            if (kept == 0)
+                return 0;
+            if (state->current == 0 && !destinationactive(*state))
+                makecurrentlocked(state, job->seq);
+            if (state->current != job->seq) {
+                // The text before this one still plays: this one's samples wait for its end.
+                job->pending.insert(job->pending.end(), keep, keep + kept);
+                return 0;
             }
+            state->drained = false;
+            markdestinationactive(*state);
         }
-        if (samples && count > 0)
-            job->state->destination->write(samples, static_cast<std::size_t>(count));
+        if (!job->pending.empty()) {
+            state->destination->write(job->pending.data(), job->pending.size());
+            job->pending.clear();
+        }
+        state->destination->write(keep, kept);
         return 0;
     }
 
-    void finish(const synthjob& job) {
+    void finish(synthjob& job) {
         const auto& state = job.state;
         {
+            std::unique_lock lock(state->m);
+            if (stale(job))
+                return;
+            if (state->current != job.seq) {
+                // Each text is spoken after the one before it has ended, and ends after it.
+                state->changed.wait(lock, [&] {
+                    return stale(job) || (state->current == 0 &&
+                                          (job.pending.empty() || !destinationactive(*state)));
+                });
+                if (stale(job))
+                    return;
+                if (job.pending.empty()) {
+                    poststoplocked(state); // no sound at all
+                    return;
+                }
+                makecurrentlocked(state, job.seq);
+                markdestinationactive(*state);
+            }
+        }
+        if (!job.pending.empty()) {
+            std::lock_guard lock(state->writing);
+            {
+                std::lock_guard fields(state->m);
+                if (stale(job) || state->current != job.seq)
+                    return;
+            }
+            state->destination->write(job.pending.data(), job.pending.size());
+            job.pending.clear();
+        }
+        // The destination's own stop reports the end of what it plays: from now on it ends the
+        // text. When that stop came (and was passed over) while synthesis was still going, and
+        // nothing was written after it, the text has ended already.
+        {
             std::lock_guard lock(state->m);
-            --state->texts;
-            if (state->texts > 0 || job.generation != state->generation)
+            if (stale(job) || state->current != job.seq)
+                return;
+            state->synthdone = true;
+            if (!state->drained)
                 return;
         }
         bool playing = false;
         {
             std::lock_guard lock(state->writing);
-            if (!state->destination)
-                return;
-            playing = state->destination->playing();
+            playing = state->destination && state->destination->playing();
         }
-        // The destination's own stop reports the end of what it plays: it is still playing, or
-        // it has just run dry and its stop is on the way. The stop is posted here only when the
-        // text gave no sound at all, or when the destination's stop came (and was passed over)
-        // while synthesis was still going.
         std::lock_guard lock(state->m);
-        if (state->texts == 0 && job.generation == state->generation &&
-            (!state->wrote || (state->drained && !playing)))
-            poststoplocked(state);
+        if (!playing && !stale(job) && state->current == job.seq)
+            endcurrentlocked(state);
     }
 
     bool started_ = false;
     std::string failure_;
     std::vector<voicemode> voices_;
     std::string currentvoice_;
-    const synthjob* current_ = nullptr; // used by the synthesis thread only
+    synthjob* current_ = nullptr; // used by the synthesis thread only
 
     std::mutex m_;
     std::condition_variable wake_;
@@ -395,9 +520,10 @@ class espeakattributes final : public ttsattributes {
 
 class espeakcentral final : public ttscentral {
   public:
-    espeakcentral(const std::string& voiceid, pcmstream& destination)
+    espeakcentral(const std::string& voiceid, pcmstream& destination, bool trim)
         : state_(std::make_shared<enginestate>()), attributes_(state_) {
         state_->voiceid = voiceid;
+        state_->trim = trim;
         state_->destination = &destination;
         route(destination, state_);
     }
@@ -412,6 +538,7 @@ class espeakcentral final : public ttscentral {
                 state_->sink.reset();
                 destination = state_->destination;
                 state_->destination = nullptr;
+                state_->changed.notify_all();
             }
             if (destination)
                 destination->reset();
@@ -419,14 +546,16 @@ class espeakcentral final : public ttscentral {
     }
 
     void TextData(const ansistring& text) override {
-        std::uint64_t generation = 0;
+        synthjob job;
+        job.state = state_;
+        job.utf8 = ansitoutf8(text);
         {
             std::lock_guard lock(state_->m);
-            ++state_->texts;
-            state_->stopowed = true;
-            generation = state_->generation;
+            ++state_->outstanding;
+            job.seq = ++state_->nextseq;
+            job.generation = state_->generation;
         }
-        synthesizer::instance().queue({state_, ansitoutf8(text), generation});
+        synthesizer::instance().queue(std::move(job));
     }
 
     void Inject(const std::string& tags) override {
@@ -466,9 +595,15 @@ class espeakcentral final : public ttscentral {
         {
             std::lock_guard fields(state_->m);
             ++state_->generation;
-            // The texts dropped with this generation are still counted until the synthesis
-            // thread has passed them; the stop is reported now.
-            poststoplocked(state_);
+            // Every text dropped with this generation, the one playing and those queued, has its
+            // stop reported now; the synthesis thread passes over them without a word.
+            while (state_->outstanding > 0)
+                poststoplocked(state_);
+            state_->current = 0;
+            state_->audio = false;
+            state_->synthdone = false;
+            state_->drained = false;
+            state_->changed.notify_all();
         }
         if (state_->destination)
             state_->destination->reset();
@@ -496,7 +631,7 @@ class espeakcentral final : public ttscentral {
 
 class espeakenum final : public ttsenum {
   public:
-    espeakenum() : voices_(synthesizer::instance().voices()) {}
+    explicit espeakenum(bool trim) : voices_(synthesizer::instance().voices()), trim_(trim) {}
     void Reset() override { next_ = 0; }
     bool Next(ttsmodeinfo& mode) override {
         if (next_ >= voices_.size())
@@ -511,11 +646,12 @@ class espeakenum final : public ttsenum {
                                        [&](const voicemode& v) { return v.identifier == modeid; });
         if (!known)
             throw error("eSpeak NG has no voice '" + modeid + "'.");
-        return std::make_unique<espeakcentral>(modeid, destination);
+        return std::make_unique<espeakcentral>(modeid, destination, trim_);
     }
 
   private:
     const std::vector<voicemode>& voices_;
+    bool trim_;
     std::size_t next_ = 0;
 };
 
@@ -528,7 +664,11 @@ void startespeak() {
 }
 
 std::unique_ptr<ttsenum> makeespeakenum() {
-    return std::make_unique<espeakenum>();
+    return std::make_unique<espeakenum>(true);
+}
+
+std::unique_ptr<ttsenum> makeuntrimmedespeakenum() {
+    return std::make_unique<espeakenum>(false);
 }
 
 } // namespace zov

@@ -1,34 +1,46 @@
 #include "speech/speechd/speechdvoice.h"
 
-#include "runtime/host.h"
 #include "runtime/cp1250.h"
+#include "runtime/host.h"
 
 #include <libspeechd.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace zov {
 namespace {
 
 // What the voice shares with libspeechd's event thread, its own watch thread and the calls
 // posted to the main thread. The voice object itself may be gone when they run.
+//
+// Each text said is one stream, followed by exactly one end: its END or CANCEL event, a purge, or
+// the loss of the connection, whichever comes first; the events of a message whose stream has
+// ended are passed over. So a wait counting ends is never ended by another text's cancel.
 struct voicelink {
     std::mutex m;
     spvoice* voice = nullptr; // nullptr once the voice is released
     bool lost = false;        // the daemon closed the connection
+    std::set<int> streams;    // messages said whose stream has not ended
+    int lastsaid = 0;         // the newest message said; the daemon numbers them upwards
+    // Events that came before spd_say returned the message's number (libspeechd reads them on
+    // its own thread), by number.
+    std::map<int, std::vector<SPDNotificationType>> early;
 };
 
 enum class streamevent { start, end, lost };
 
-void post(const std::shared_ptr<voicelink>& link, streamevent what) {
-    loop().post([link, what] {
+void post(const std::shared_ptr<voicelink>& link, streamevent what, int ends = 1) {
+    loop().post([link, what, ends] {
         spvoice* voice = nullptr;
         {
             std::lock_guard lock(link->m);
@@ -44,16 +56,38 @@ void post(const std::shared_ptr<voicelink>& link, streamevent what) {
         if (what == streamevent::lost && voice->onfailure)
             voice->onfailure("The connection to speech-dispatcher was lost; speech with the "
                              "system speech service stopped.");
-        if (voice->onendstream)
-            voice->onendstream();
+        for (int i = 0; i < ends; ++i)
+            if (voice->onendstream)
+                voice->onendstream();
     });
+}
+
+// Called with the link's lock held: one event of a message said.
+void handlelocked(const std::shared_ptr<voicelink>& link, int message, SPDNotificationType type) {
+    if (link->streams.count(message) == 0)
+        return;
+    if (type == SPD_EVENT_BEGIN) {
+        post(link, streamevent::start);
+        return;
+    }
+    link->streams.erase(message);
+    post(link, streamevent::end);
+}
+
+// Called with the link's lock held: ends every stream still open, as one report.
+void endallocked(const std::shared_ptr<voicelink>& link, streamevent what) {
+    const int open = static_cast<int>(link->streams.size());
+    link->streams.clear();
+    link->early.clear();
+    if (open > 0 || what == streamevent::lost)
+        post(link, what, open);
 }
 
 // libspeechd's callbacks carry the client id only, so they are routed through it.
 std::mutex linksmutex;
 std::map<std::size_t, std::weak_ptr<voicelink>> links;
 
-void onspdevent(std::size_t, std::size_t clientid, SPDNotificationType type) {
+void onspdevent(std::size_t message, std::size_t clientid, SPDNotificationType type) {
     std::shared_ptr<voicelink> link;
     {
         std::lock_guard lock(linksmutex);
@@ -61,8 +95,14 @@ void onspdevent(std::size_t, std::size_t clientid, SPDNotificationType type) {
         if (found != links.end())
             link = found->second.lock();
     }
-    if (link)
-        post(link, type == SPD_EVENT_BEGIN ? streamevent::start : streamevent::end);
+    if (!link)
+        return;
+    const int id = static_cast<int>(message);
+    std::lock_guard lock(link->m);
+    if (id > link->lastsaid)
+        link->early[id].push_back(type);
+    else
+        handlelocked(link, id, type);
 }
 
 // One open connection with its watch thread, which notices the daemon going away: libspeechd
@@ -94,6 +134,12 @@ class connection {
             SPDConnectionAddress__free(where);
         if (!spd_)
             throw error(message(failure));
+        {
+            // A new daemon numbers its messages from the start again.
+            std::lock_guard lock(link_->m);
+            link_->lastsaid = 0;
+            link_->early.clear();
+        }
         spd_->callback_begin = onspdevent;
         spd_->callback_end = onspdevent;
         spd_->callback_cancel = onspdevent;
@@ -127,14 +173,30 @@ class connection {
                 throw error("The speech service refused the text.");
             datamode_ = mode;
         }
-        if (spd_say(spd_, SPD_TEXT, utf8.c_str()) < 0)
+        // MESSAGE queues behind what is being said, ours and other programs' alike; TEXT would
+        // cancel the TEXT message being spoken and drop the queued ones, of every client.
+        const int message = spd_say(spd_, SPD_MESSAGE, utf8.c_str());
+        if (message < 0)
             throw error("The speech service refused the text.");
+        std::lock_guard lock(link_->m);
+        link_->lastsaid = std::max(link_->lastsaid, message);
+        link_->streams.insert(message);
+        const auto found = link_->early.find(message);
+        if (found != link_->early.end()) {
+            for (const SPDNotificationType type : found->second)
+                handlelocked(link_, message, type);
+        }
+        // Events of messages before this one that were never said by us are not for us.
+        link_->early.erase(link_->early.begin(), link_->early.upper_bound(message));
     }
 
-    // Cancels this client's messages only; other programs keep speaking.
+    // Cancels this client's messages only; other programs keep speaking. Every stream of ours
+    // ends now; the daemon's cancel events that follow are passed over.
     void cancel() {
         if (spd_cancel(spd_) != 0)
             throw error("The speech service could not stop speaking.");
+        std::lock_guard lock(link_->m);
+        endallocked(link_, streamevent::end);
     }
 
   private:
@@ -155,11 +217,9 @@ class connection {
             if (fds[1].revents != 0)
                 return;
             if ((fds[0].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                {
-                    std::lock_guard lock(link_->m);
-                    link_->lost = true;
-                }
-                post(link_, streamevent::lost);
+                std::lock_guard lock(link_->m);
+                link_->lost = true;
+                endallocked(link_, streamevent::lost);
                 return;
             }
         }
