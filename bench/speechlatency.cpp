@@ -1,16 +1,16 @@
 // How fast the terminal's speech reacts, on the real eSpeak NG layer playing through the real
 // OpenAL stream: from a stopspeech while speaktext speaks a long text to silence at the mixer,
 // from speaktext to the first sound at the mixer, and from speakchar of a typed key to the first
-// sound of its echo. Beside each, in the same run, what eSpeak NG itself takes (a plain
-// espeak_Cancel on the same text; its synth call to its first samples, for the text and for the
-// key's echo), measured in a child process so that its global state never meets the layer's.
+// sound of its echo. Beside each, in the same run, an anchor: for the onset, the same layer
+// keeping the silence eSpeak NG puts before a text; for the others, what eSpeak NG itself takes (a
+// plain espeak_Cancel on the same text; its synth call to its first samples for the key's echo),
+// measured in a child process so that its global state never meets the layer's.
 // Prints figures; passes or fails nothing.
 //
 // The mixer is OpenAL's loopback device, rendered by a thread of this program in blocks of about
 // 1 ms as wall time passes, as a sound card's mixer thread would; a sample counts as reaching the
 // mixer when the block holding it is rendered. The figures are therefore wall times with a
-// resolution of one block. The onset includes the silence that eSpeak NG itself puts before a
-// text's first sound; the run prints that silence beside it.
+// resolution of one block.
 #include "input/keyfile.h"
 #include "row.h"
 #include "runtime/host.h"
@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <sys/wait.h>
@@ -278,6 +279,52 @@ void print(const char* what, const figures& f, const char* target) {
     std::printf("  %-44s median %7.2f ms   max %7.2f ms   %s\n", what, f.median(), f.max(), target);
 }
 
+// The terminal's routines on the real layer, from the enumerator `makeenum` makes: onset, key to
+// silence and echo, `rounds` of each.
+struct routinefigures {
+    figures onset, silence, echo;
+    std::string voice;
+};
+
+bool measureroutines(zovtest::blockingloop& loop, zov::openaldevice& device,
+                     std::function<std::unique_ptr<zov::ttsenum>()> makeenum,
+                     routinefigures& measured) {
+    zov::setsapi4factory(
+        {[&] { return device.makestream(zov::espeaksamplerate); }, std::move(makeenum)});
+    zov::resetsapi4();
+    zov::ttsenum* enumerator = zov::sapi4enumerator();
+    if (enumerator == nullptr)
+        return false;
+    zov::ttsmodeinfo mode;
+    enumerator->Reset();
+    enumerator->Next(mode); // the Slovak voice
+    measured.voice = mode.modeid;
+    zov::chosenmode = mode;
+    zov::voiceallowed = true;
+    zov::startsapi4();
+
+    mixerwatch mixer(device, loop);
+    zov::speaktext("ahoj"); // warm up: the voice's data is read on first use
+    for (int i = 0; i < rounds; ++i) {
+        mixer.arm();
+        zov::speaktext(shorttext);
+        measured.onset.add(ms(mixer.markus(), mixer.soundus()));
+
+        mixer.arm(400);
+        zov::speaktext(longtext);
+        // The wait ends at the stop; the silence is known once it has lasted.
+        for (int wait = 0; wait < 200 && mixer.silenceus() == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        measured.silence.add(ms(mixer.stopus(), mixer.silenceus()));
+
+        mixer.arm();
+        zov::speakchar("a");
+        measured.echo.add(ms(mixer.markus(), mixer.soundus()));
+    }
+    zov::releasespeech();
+    return true;
+}
+
 } // namespace
 
 int main() {
@@ -287,79 +334,51 @@ int main() {
     zovtest::blockingloop loop; // the main thread's loop: engine threads post, waits block
     zov::openaldevice device;
     device.initialiseloopback(44100);
-    zov::setsapi4factory(
-        {[&] { return device.makestream(zov::espeaksamplerate); }, zov::makeespeakenum});
-    zov::resetsapi4();
-    zov::ttsenum* enumerator = zov::sapi4enumerator();
-    if (enumerator == nullptr) {
+    zov::echotable[0] = {'a', echotext};
+    // The layer as it was, keeping eSpeak NG's leading silence, is the onset's anchor.
+    routinefigures untrimmed, ours;
+    if (!measureroutines(loop, device, zov::makeuntrimmedespeakenum, untrimmed) ||
+        !measureroutines(loop, device, zov::makeespeakenum, ours)) {
         std::fprintf(stderr, "bench_speechlatency: eSpeak NG could not start\n");
         return 1;
-    }
-    zov::ttsmodeinfo mode;
-    enumerator->Reset();
-    enumerator->Next(mode); // the Slovak voice
-    zov::chosenmode = mode;
-    zov::voiceallowed = true;
-    zov::startsapi4();
-    zov::echotable[0] = {'a', echotext};
-
-    figures onset, silence, echo;
-    {
-        mixerwatch mixer(device, loop);
-        zov::speaktext("ahoj"); // warm up: the voice's data is read on first use
-        for (int i = 0; i < rounds; ++i) {
-            mixer.arm();
-            zov::speaktext(shorttext);
-            onset.add(ms(mixer.markus(), mixer.soundus()));
-
-            mixer.arm(400);
-            zov::speaktext(longtext);
-            // The wait ends at the stop; the silence is known once it has lasted.
-            for (int wait = 0; wait < 200 && mixer.silenceus() == 0; ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            silence.add(ms(mixer.stopus(), mixer.silenceus()));
-
-            mixer.arm();
-            zov::speakchar("a");
-            echo.add(ms(mixer.markus(), mixer.soundus()));
-        }
     }
 
     std::printf("Speech on eSpeak NG %s (voice %s), OpenAL loopback mixer rendered in ~1 ms blocks "
                 "on the wall clock, %d rounds\n",
-                espeak_Info(nullptr), mode.modeid.c_str(), rounds);
+                espeak_Info(nullptr), ours.voice.c_str(), rounds);
     std::printf("key to silence (stopspeech during a long speaktext)\n");
-    print("stopspeech to silence at the mixer", silence, "target <= 10 ms");
+    print("stopspeech to silence at the mixer", ours.silence, "target <= 10 ms");
     if (anchors) {
         print("anchor: plain espeak_Cancel on the same text", anchor.cancel, "(the call)");
         print("  ... until eSpeak NG stops synthesising", anchor.synthstop, "");
     }
     std::printf("speech onset\n");
-    print("speaktext to first sound at the mixer", onset, "target <= 15 ms");
+    print("speaktext to first sound at the mixer", ours.onset, "target <= 2 ms");
+    print("anchor: the same, leading silence kept", untrimmed.onset, "");
     if (anchors) {
-        print("anchor: espeak_Synth to its first samples", anchor.onset, "");
+        print("  espeak_Synth to its first samples", anchor.onset, "");
         print("  silence at the start of those samples", anchor.leading, "(audio, not time)");
     }
     std::printf("echo\n");
-    print("speakchar of a typed key to first sound", echo, "target <= 20 ms");
+    print("speakchar of a typed key to first sound", ours.echo, "target <= 20 ms");
+    print("  the same, leading silence kept", untrimmed.echo, "");
     if (anchors)
         print("anchor: espeak_Synth of the key's text", anchor.echo, "");
     if (!anchors)
         std::printf("(the eSpeak NG anchors could not be measured)\n");
 
-    const auto rows = [&](const char* what, const figures& ours, const figures& theirs,
-                          double limitms) {
+    const auto rows = [&](const char* what, const figures& mine, const figures& theirs,
+                          bool anchored, double limitms) {
         const std::string figure = std::string(what) + " ms, " + std::to_string(rounds) + " rounds";
-        zovbench::printatmost(figure + ", median", ours.median(), anchors ? theirs.median() : NAN,
+        zovbench::printatmost(figure + ", median", mine.median(), anchored ? theirs.median() : NAN,
                               2, limitms);
-        zovbench::printatmost(figure + ", max", ours.max(), anchors ? theirs.max() : NAN, 2,
+        zovbench::printatmost(figure + ", max", mine.max(), anchored ? theirs.max() : NAN, 2,
                               limitms);
     };
-    rows("speech key to silence", silence, anchor.cancel, 10);
-    rows("speech onset", onset, anchor.onset, 15);
-    rows("speech echo of a typed key", echo, anchor.echo, 20);
+    rows("speech key to silence", ours.silence, anchor.cancel, anchors, 10);
+    rows("speech onset (anchor: leading silence kept)", ours.onset, untrimmed.onset, true, 2);
+    rows("speech echo of a typed key", ours.echo, anchor.echo, anchors, 20);
 
-    zov::releasespeech();
     device.finalise();
     return 0;
 }

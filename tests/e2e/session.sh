@@ -57,15 +57,43 @@ startdisplay() {
     fail "no X display could be started"
 }
 
-speechenv=(HOME="$work/home" XDG_RUNTIME_DIR="$work/home" PULSE_SERVER="unix:$work/native")
+# The private services get folders of their own and nothing of the session: a private runtime
+# folder (PulseAudio refuses a shared one and keeps its pid file there), no X display and no D-Bus
+# (a session bus autolaunched through the display, or PulseAudio's realtime request on the system
+# bus, can hold its start for many seconds).
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+speechenv=(HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+    XDG_CACHE_HOME="$work/home/.cache" PULSE_SERVER="unix:$work/native"
+    PULSE_RUNTIME_PATH="$work/runtime/pulse" PULSE_STATE_PATH="$work/home/.config/pulse"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/nobus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/nobus")
+
+# waitservice NAME PID SOCKET LOG: until SOCKET accepts a connection. A service that ends at its
+# start, or does not answer within 30 s (a busy machine slows a start down), fails the test with
+# its own output.
+waitservice() {
+    local status
+    for _ in $(seq 300); do
+        [ -S "$3" ] && python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' \
+            "$3" 2>/dev/null && return 0
+        if ! kill -0 "$2" 2>/dev/null; then
+            wait "$2"
+            status=$?
+            fail "$1 ended at its start (exit status $status); its output: $(cat "$4")"
+        fi
+        sleep 0.1
+    done
+    fail "$1 did not answer at $3 within 30 s; its output: $(cat "$4")"
+}
 
 # startaudio: the PulseAudio null sink the speech service plays into.
 startaudio() {
-    env "${speechenv[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    env -u DISPLAY -u WAYLAND_DISPLAY "${speechenv[@]}" pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --use-pid-file=no -v \
         -L "module-native-protocol-unix socket=$work/native auth-anonymous=1" -L module-null-sink \
-        >/dev/null 2>&1 &
+        </dev/null >"$work/pulse.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -S "$work/native" ] && break; sleep 0.1; done
+    waitservice PulseAudio $! "$work/native" "$work/pulse.log"
 }
 
 # startspeech: a private speech-dispatcher with eSpeak NG; its process id in speechdpid.
@@ -73,11 +101,12 @@ startspeech() {
     cp /etc/speech-dispatcher/modules/espeak-ng.conf "$work/conf/modules/"
     printf '%s\n' 'AudioOutputMethod "pulse"' 'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"' \
         'DefaultModule espeak-ng' 'DefaultLanguage "sk"' >"$work/conf/speechd.conf"
-    env "${speechenv[@]}" speech-dispatcher -s -t 0 -c unix_socket -S "$work/sock" -C "$work/conf" \
-        -L "$work/log" -P "$work/sd.pid" >/dev/null 2>&1 &
+    env -u DISPLAY -u WAYLAND_DISPLAY "${speechenv[@]}" speech-dispatcher -s -t 0 -c unix_socket \
+        -S "$work/sock" -C "$work/conf" -L "$work/log" -P "$work/sd.pid" \
+        </dev/null >"$work/speechd.log" 2>&1 &
     speechdpid=$!
     pids+=($speechdpid)
-    for _ in $(seq 100); do [ -S "$work/sock" ] && break; sleep 0.1; done
+    waitservice speech-dispatcher $speechdpid "$work/sock" "$work/speechd.log"
 }
 
 # startaccessibility: a private session bus with the accessibility bus on it, so that the
