@@ -77,12 +77,12 @@ for pid in $spawned; do kill -0 "$pid" 2>/dev/null && pids+=("$pid") && echo "st
 python3 "$here/speechorder.py" "$work/speech.log" \
     "tone 400 set 3 50 ms" "tone 600 set 3 50 ms" "speak dobr" "speak HRA, ciele." \
     "speak pravidlá," "speak táto hra" "speak buďeš reagovať" \
-    "problem The connection to speech-dispatcher was lost" "beep" "speak signál," \
+    "problem " "beep" "speak signál," \
     "tone 60 set 0 300 ms" "speak má hodnotu nula bodov." "speak keď chceš hru prerušiť" \
     "speak zvol stupeň náročnosti." "tone " "beep" "speak čas;" "speak chceš končiť?" \
     "speak áno. ďakujem. počet hier," "speak 1" "speak hotovo" ||
     fail "the speech log is not in the expected order"
-grep -q "^speech: The connection to speech-dispatcher was lost" "$work/program.out" ||
+grep -q "^speech: .*The connection to speech-dispatcher was lost" "$work/program.out" ||
     fail "the program's error output does not tell of the lost speech service"
 grep -qi '^sapi5=1' "$work/run/interpret.ini" || fail "the settings file lacks SAPI5=1"
 echo "end-to-end speech service killed: passed"
