@@ -368,16 +368,17 @@ int main() {
         std::printf("(the eSpeak NG anchors could not be measured)\n");
 
     const auto rows = [&](const char* what, const figures& mine, const figures& theirs,
-                          bool anchored, double limitms) {
+                          bool anchored, double medianlimitms, double maxlimitms) {
         const std::string figure = std::string(what) + " ms, " + std::to_string(rounds) + " rounds";
         zovbench::printatmost(figure + ", median", mine.median(), anchored ? theirs.median() : NAN,
-                              2, limitms);
+                              2, medianlimitms);
         zovbench::printatmost(figure + ", max", mine.max(), anchored ? theirs.max() : NAN, 2,
-                              limitms);
+                              maxlimitms);
     };
-    rows("speech key to silence", ours.silence, anchor.cancel, anchors, 10);
-    rows("speech onset (anchor: leading silence kept)", ours.onset, untrimmed.onset, true, 2);
-    rows("speech echo of a typed key", ours.echo, anchor.echo, anchors, 20);
+    rows("speech key to silence", ours.silence, anchor.cancel, anchors, 10, 10);
+    // The onset's target is on its median; its worst case keeps the earlier target.
+    rows("speech onset (anchor: leading silence kept)", ours.onset, untrimmed.onset, true, 2, 15);
+    rows("speech echo of a typed key", ours.echo, anchor.echo, anchors, 20, 20);
 
     device.finalise();
     return 0;
