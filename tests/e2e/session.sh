@@ -11,6 +11,11 @@ work=$(mktemp -d /tmp/zove2e-XXXXXX)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    # One that does not end within 5 s (a speech-dispatcher whose module hangs) is killed.
+    for pid in "${pids[@]}"; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+    done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
     [ -n "${ZOV_E2E_KEEP:-}" ] && { echo "kept $work"; return; }
     rm -rf "$work"

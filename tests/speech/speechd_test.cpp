@@ -76,11 +76,21 @@ pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env,
     _exit(127);
 }
 
+// Stops a service by its process id; one that does not end within 5 s of `signal` (a
+// speech-dispatcher whose module hangs without a sound output) is killed.
 void stop(pid_t& pid, int signal = SIGTERM) {
     if (pid <= 0)
         return;
     kill(pid, signal);
-    waitpid(pid, nullptr, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     pid = -1;
 }
 
@@ -204,7 +214,7 @@ struct speechdfixture : ::testing::Test {
             if (failure.empty() || pulse > 0)
                 break;
         }
-        ASSERT_EQ(failure, "");
+        ASSERT_TRUE(failure.empty()) << failure;
     }
     // The daemon at the one address; a socket file left by a killed one is removed first.
     void startdaemon() {
@@ -215,7 +225,8 @@ struct speechdfixture : ::testing::Test {
                        environment(), dir / "speechd.log");
         const std::string failure =
             waitforservice("speech-dispatcher", daemon, dir / "sock", dir / "speechd.log");
-        ASSERT_EQ(failure, "") << "its log:\n" << contents(dir / "log" / "speech-dispatcher.log");
+        ASSERT_TRUE(failure.empty()) << failure << "its log:\n"
+                                     << contents(dir / "log" / "speech-dispatcher.log");
     }
     void TearDown() override {
         zov::releasespeech();
