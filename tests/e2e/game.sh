@@ -31,16 +31,7 @@ screenshot() {
 
 startall
 
-key ctrl+s
-waitfor " speak pravidl" 30
-key space
-waitfor " speak zvol stupe" 20
-key 1
-waitfor " tone [0-9]* set [0258] 300 ms" 20
-key minus
-waitfor " speak chce" 30
-key x
-waitfor " speak hotovo" 30
+playshortgame
 
 # The screen control as a screen reader finds it, by its name, and what it holds: every text the
 # game said, each printed before it was said (the game's lines fit on the screen unscrolled).

@@ -38,16 +38,7 @@ startaudio
 startspeech
 startprogram
 
-key ctrl+s
-waitfor " speak pravidl" 30
-key space
-waitfor " speak zvol stupe" 20
-key 1
-waitfor " tone [0-9]* set [0258] 300 ms" 20
-key minus
-waitfor " speak chce" 30
-key x
-waitfor " speak hotovo" 30
+playshortgame
 
 before=$(openings)
 key Up Up

@@ -24,16 +24,7 @@ startprogram "${a11yenv[@]}"
 key ctrl+r
 for _ in $(seq 50); do grep -qi '^screenreader=1' "$work/run/interpret.ini" 2>/dev/null && break; sleep 0.1; done
 grep -qi '^screenreader=1' "$work/run/interpret.ini" || fail "the settings file lacks screenreader=1"
-key ctrl+s
-waitfor " speak pravidl" 30
-key space
-waitfor " speak zvol stupe" 20
-key 1
-waitfor " tone [0-9]* set [0258] 300 ms" 20
-key minus
-waitfor " speak chce" 30
-key x
-waitfor " speak hotovo" 30
+playshortgame
 key Up
 waitfor " speak-nowait Obrazovka" 10
 visiblewindow "^Obrazovka$" >/dev/null || fail "the review window is not shown"

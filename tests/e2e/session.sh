@@ -160,6 +160,21 @@ waitfor() {
 }
 key() { xdotool key --clearmodifiers "$@"; }
 
+# playshortgame: the opening of a game, each step waited for in the speech log: Start, the space
+# bar skips the rules, level 1, "-" interrupts the first round, "x" quits, and "ready" is said.
+playshortgame() {
+    key ctrl+s
+    waitfor " speak pravidl" 30
+    key space
+    waitfor " speak zvol stupe" 20
+    key 1
+    waitfor " tone [0-9]* set [0258] 300 ms" 20
+    key minus
+    waitfor " speak chce" 30
+    key x
+    waitfor " speak hotovo" 30
+}
+
 # visiblewindow PATTERN: the shown window whose title matches PATTERN, waited for.
 visiblewindow() {
     local found

@@ -63,16 +63,7 @@ startfolder=$home
 mkdir -p "$home"
 startall HOME="$home" XDG_CONFIG_HOME= XDG_DATA_HOME=
 
-key ctrl+s
-waitfor " speak pravidl" 30
-key space
-waitfor " speak zvol stupe" 20
-key 1
-waitfor " tone [0-9]* set [0258] 300 ms" 20
-key minus
-waitfor " speak chce" 30
-key x
-waitfor " speak hotovo" 30
+playshortgame
 
 # Sounds: the volume bar a page (10 dB) down, then OK.
 sleep 1
