@@ -21,7 +21,12 @@ Options:
                             milliseconds since start, what happened, the text
       --console FILE.bas  run the BASIC program FILE.bas without a window: the
                             screen's lines to standard output, keys and input
-                            lines from standard input
+                            lines from standard input; speech and sound
+                            stay off unless asked for with:
+      --speech            with --console: PRINT and SAY speak with the classic
+                            (eSpeak NG) engine
+      --sound             with --console: SOUND, BEEP and CLICK play on the
+                            default sound device
   -h, --help              display this help and exit
   -V, --version           output version information and exit
 
@@ -57,6 +62,38 @@ std::optional<int> answerhelporversion(int argc, const char* const* argv, std::o
         }
     }
     return std::nullopt;
+}
+
+consolerequest readconsolerequest(int argc, const char* const* argv) {
+    consolerequest request;
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view argument = argv[at];
+        if (argument == "--")
+            break;
+        if (argument == "--speech-log" || argument == "--console") {
+            if (at + 1 >= argc) {
+                // A log without its file is left out, as the window program leaves it out.
+                if (argument == "--console")
+                    request.refusal = "--console needs the name of a BASIC program";
+                break;
+            }
+            if (argument == "--console") {
+                request.console = true;
+                request.program = argv[at + 1];
+            } else {
+                request.speechlog = argv[at + 1];
+            }
+            ++at;
+        } else if (argument == "--speech") {
+            request.speech = true;
+        } else if (argument == "--sound") {
+            request.sound = true;
+        }
+    }
+    if (request.refusal.empty() && !request.console && (request.speech || request.sound))
+        request.refusal = std::string(request.speech ? "--speech" : "--sound") +
+                          " is valid only with --console FILE.bas";
+    return request;
 }
 
 } // namespace zov

@@ -1,6 +1,7 @@
 #include "app/engines.h"
 
 #include "qt/qtext.h"
+#include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "settings/locations.h"
 #include "settings/texts.h"
@@ -54,8 +55,8 @@ void opensounddevice() {
         loadsoundbank(*soundwaves, bankname);
     } catch (const std::exception& failure) {
         // Every sound played later says what is wrong, not that there is no sound device.
-        setmainwavelist(nullptr, "the sound bank " + bankname + " was not loaded (" +
-                                     failure.what() + ")");
+        setmainwavelist(nullptr,
+                        "the sound bank " + bankname + " was not loaded (" + failure.what() + ")");
         throw;
     }
     setmainwavelist(soundwaves.get());
@@ -87,6 +88,47 @@ void setupspeech() {
         box->setModal(false);
         box->show();
     });
+}
+
+void openconsolesound() {
+    std::error_code failed;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", failed);
+    datafolder = decidelocations(currentlocationfacts(executable.string())).datafolder;
+    const std::string bankname = datapath("sounds.dat");
+    if (!std::filesystem::exists(bankname))
+        throw error(ansitoutf8(text(textid::filenotfound)) + " " + bankname);
+    device();
+    soundwaves = std::make_unique<openalwavelist>(*sounddevice);
+    try {
+        loadsoundbank(*soundwaves, bankname);
+    } catch (...) {
+        soundwaves.reset();
+        throw;
+    }
+    setmainwavelist(soundwaves.get());
+}
+
+void startconsolespeech() {
+    device(); // the engine plays through it: its error is the one to tell
+    setsapi4factory({[] { return device().makestream(espeaksamplerate); }, makeespeakenum});
+    usesapi5 = false;
+    resetsapi4();
+    ttsenum* voices = sapi4enumerator();
+    if (!voices)
+        throw error("eSpeak NG did not start");
+    voices->Reset();
+    ttsmodeinfo first;
+    if (!voices->Next(first))
+        throw error("eSpeak NG has no voice");
+    chosenmode = first;
+    startsapi4();
+    voiceallowed = true;
+    logevent("voice", first.modename);
+}
+
+void releaseconsoleengines() noexcept {
+    releasespeech();
+    closesounddevice();
 }
 
 void closesounddevice() noexcept {

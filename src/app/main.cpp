@@ -1,20 +1,20 @@
 // interpret: the talking text terminal.
 #include "app/commandline.h"
 #include "app/engines.h"
-#include "braille/braillescreen.h"
-#include "braille/brlapi/brlapidisplay.h"
-#include "qt/errorbox.h"
-#include "qt/qteventloop.h"
-#include "app/startuptime.h"
 #include "app/mainwindow.h"
 #include "app/programchoice.h"
+#include "app/startuptime.h"
 #include "basic/console.h"
+#include "braille/braillescreen.h"
+#include "braille/brlapi/brlapidisplay.h"
 #include "input/inputdialog.h"
+#include "qt/errorbox.h"
+#include "qt/qteventloop.h"
 #include "review/virtualscreen.h"
 #include "runtime/print.h"
-#include "settings/locations.h"
 #include "settings/aboutbox.h"
 #include "settings/languagedialog.h"
+#include "settings/locations.h"
 #include "sound/sounddialog.h"
 #include "speech/speaking.h"
 #include "speech/speechlog.h"
@@ -28,6 +28,25 @@
 
 namespace {
 
+// A run without a window, with the engines asked for.
+int runconsole(const zov::consolerequest& request) {
+    if (!request.speechlog.empty()) {
+        try {
+            zov::refusesystemfolder(request.speechlog);
+            zov::startspeechlogfile(request.speechlog);
+        } catch (const std::exception& failure) {
+            std::cerr << "interpret: no speech log: " << failure.what() << '\n';
+        }
+    }
+    zov::basic::consoleengines engines;
+    if (request.sound)
+        engines.opensound = zov::openconsolesound;
+    if (request.speech)
+        engines.startspeech = zov::startconsolespeech;
+    engines.release = zov::releaseconsoleengines;
+    return zov::basic::runconsole(request.program, engines);
+}
+
 // Connects a menu item to a command; an error that escapes the command goes to the error box.
 template <typename Command> void onchosen(QAction* item, Command command) {
     QObject::connect(item, &QAction::triggered, item, [command] { zov::guarded(command); });
@@ -38,8 +57,14 @@ template <typename Command> void onchosen(QAction* item, Command command) {
 int main(int argc, char* argv[]) {
     if (const auto status = zov::answerhelporversion(argc, argv, std::cout))
         return *status;
-    if (argc > 1 && std::string_view(argv[1]) == "--console")
-        return zov::basic::runconsole(argc, argv);
+    if (const zov::consolerequest request = zov::readconsolerequest(argc, argv);
+        !request.refusal.empty()) {
+        std::cerr << "interpret: " << request.refusal << "\n"
+                  << "Try 'interpret --help' for more information.\n";
+        return 2;
+    } else if (request.console) {
+        return runconsole(request);
+    }
     // A speech service that dies while a text is being sent to it must cost the text, not the
     // program: its socket's write then fails with an error instead of raising SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);

@@ -10,6 +10,7 @@
 #include "settings/profile.h"
 #include "settings/texts.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -37,6 +38,11 @@ class stdinreader {
         pollfd descriptor{STDIN_FILENO, POLLIN, 0};
         if (::poll(&descriptor, 1, timeoutms) <= 0)
             return;
+        readsome();
+    }
+
+    // Reads what standard input holds now; call when poll has found it readable.
+    void readsome() {
         char buffer[4096];
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0)
@@ -101,16 +107,29 @@ class stdinreader {
     bool ended_ = false;
 };
 
-// The console's message loop: keys from standard input, the timer on the steady clock.
+// The console's message loop: keys from standard input, the timer on the steady clock, and calls
+// posted from other threads (the engines' notifications), which end a wait as soon as they come.
 class consoleloop final : public eventloop {
   public:
-    explicit consoleloop(stdinreader& input) : input_(input) {}
+    explicit consoleloop(stdinreader& input) : input_(input) {
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw error("Cannot make the console's message pipe.");
+    }
+    ~consoleloop() override {
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+    }
+    consoleloop(const consoleloop&) = delete;
+    consoleloop& operator=(const consoleloop&) = delete;
 
     void delivermessages() override {
         std::vector<std::function<void()>> calls;
         {
             std::lock_guard lock(mutex_);
             calls.swap(posted_);
+            char drained[64];
+            while (::read(wake_[0], drained, sizeof drained) > 0) {
+            }
         }
         for (auto& call : calls)
             call();
@@ -139,10 +158,15 @@ class consoleloop final : public eventloop {
                            ? -1
                            : static_cast<int>(std::max<long long>(
                                  0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-        if (!input_.ended() && !input_.haspending() && keybuffer.empty())
-            input_.fill(ms);
-        else if (ms > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        // Standard input is watched only while a key could be taken from it; a post always ends
+        // the wait. A key already there ends an endless wait at once.
+        const bool watchinput = !input_.ended() && !input_.haspending() && keybuffer.empty();
+        if (watchinput || ms >= 0) {
+            pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+            if (::poll(descriptors, watchinput ? 2 : 1, ms) > 0 && watchinput &&
+                descriptors[1].revents != 0)
+                input_.readsome();
+        }
         delivermessages();
     }
 
@@ -158,6 +182,9 @@ class consoleloop final : public eventloop {
     void post(std::function<void()> call) override {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(call));
+        const char wakeup = 1;
+        // A full pipe already holds a wakeup.
+        [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wakeup, 1);
     }
 
   private:
@@ -167,6 +194,7 @@ class consoleloop final : public eventloop {
     std::function<void()> handler_;
     std::mutex mutex_;
     std::vector<std::function<void()>> posted_;
+    int wake_[2] = {-1, -1}; // read end, write end
 };
 
 void writeline(const ansistring& line) {
@@ -183,11 +211,7 @@ void onbreak(int) {
 
 } // namespace
 
-int runconsole(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s --console FILE.bas\n", argc > 0 ? argv[0] : "interpret");
-        return 2;
-    }
+int runconsole(const std::string& program, const consoleengines& engines) {
     std::error_code failed;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", failed);
     if (!failed)
@@ -199,12 +223,26 @@ int runconsole(int argc, char* argv[]) {
     setloop(&console);
     soundsallowed = false;
     decimalseparator = '.';
+    // An engine that cannot be opened is named once; the program runs on without it.
+    const auto start = [](const std::function<void()>& opener, const char* what) {
+        if (!opener)
+            return false;
+        try {
+            opener();
+            return true;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "interpret: %s stays off: %s\n", what, e.what());
+            return false;
+        }
+    };
+    soundsallowed = start(engines.opensound, "sound");
+    start(engines.startspeech, "speech");
     std::signal(SIGINT, onbreak);
     setlinefinishedobserver(writeline);
     int status = 0;
     try {
         loadramimage();
-        const loadedprogram loaded = loadprogramfile(argv[2]);
+        const loadedprogram loaded = loadprogramfile(program);
         blankscreen();
         resetscreen();
         runoptions options;
@@ -224,6 +262,9 @@ int runconsole(int argc, char* argv[]) {
     if (screencursor.column() > 0)
         writeline(screenlines()[screencursor.row()]);
     setlinefinishedobserver({});
+    if (engines.release)
+        engines.release();
+    soundsallowed = false;
     setloop(nullptr);
     return status;
 }

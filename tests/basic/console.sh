@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # interpret --console as a script uses it: the screen's lines on standard output, answers and keys
 # from standard input, the error on standard error, and the exit status.
-# Usage: console.sh INTERPRET
+# Usage: console.sh INTERPRET SOUNDBANK BRAILLETABLE
 set -u
 work=$(mktemp -d /tmp/zovconsole-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -47,6 +47,50 @@ check "a missing file" 2 '' '' 'Cannot read the file prog.bas.'
 # A screen full of lines scrolls; every line still reaches standard output once.
 printf '10 FOR I=1 TO 30: PRINT I: NEXT I\n' >prog.bas
 check "thirty lines" 0 '' "$(seq 30 | tr '\n' '|' | sed 's/|$//; s/|/\\n/g')" ''
+
+# Speech and sound when asked for: the tones play on OpenAL's null device, eSpeak NG speaks into
+# it, and the speech log shows both. A voice that produced no sound would be reported as a problem
+# on standard error and in the log. The data files (the sound bank beside the braille table) are
+# found in the current folder.
+cp "$2" "$3" .
+printf '10 PRINT "raz"\n20 SOUND 440,1,100\n30 BEEP: CLICK 3\n40 SAY "dva"\n' >prog.bas
+ALSOFT_CONF=/dev/null ALSOFT_DRIVERS=null ./interpret --console prog.bas --sound --speech \
+    --speech-log log.txt </dev/null >out.txt 2>err.txt
+status=$?
+[ "$status" = 0 ] || fail "speech and sound: exit status $status"
+[ "$(cat out.txt)" = raz ] || fail "speech and sound: printed <<$(cat out.txt)>>"
+[ -s err.txt ] && fail "speech and sound: said <<$(cat err.txt)>> on standard error"
+events=$(cut -d' ' -f2- log.txt)
+for event in 'voice ' 'speak raz' 'tone 440 set 1 100 ms' 'beep' 'click 3' 'speak dva'; do
+    grep -qx -- "$event.*" <<<"$events" || fail "speech and sound: no <<$event>> in <<$events>>"
+done
+grep -q '^problem' <<<"$events" && fail "speech and sound: a problem in <<$events>>"
+# Without them nothing plays, and the log still shows what was said.
+rm log.txt
+./interpret --console prog.bas --speech-log log.txt </dev/null >/dev/null 2>err.txt ||
+    fail "silent run: exit status $?"
+grep -qE ' (voice|tone|beep|click)' log.txt && fail "silent run: <<$(cat log.txt)>>"
+grep -q ' speak dva' log.txt || fail "silent run: no speech logged in <<$(cat log.txt)>>"
+
+# A sound device that cannot be opened is said once; the run goes on without sound and speech.
+ALSOFT_CONF=/dev/null ALSOFT_DRIVERS=nosuchdriver ./interpret --console prog.bas --sound \
+    --speech </dev/null >out.txt 2>err.txt
+status=$?
+[ "$status" = 0 ] || fail "no device: exit status $status"
+[ "$(cat out.txt)" = raz ] || fail "no device: printed <<$(cat out.txt)>>"
+grep -q '^interpret: sound stays off: ' err.txt && grep -q '^interpret: speech stays off: ' err.txt &&
+    [ "$(wc -l <err.txt)" = 2 ] || fail "no device: said <<$(cat err.txt)>>"
+
+# Speech and sound belong to the console run: elsewhere they are refused before anything starts.
+for arguments in '--speech' '--sound prog.bas' '--speech --sound' '--speech --console'; do
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    ./interpret $arguments </dev/null >out.txt 2>err.txt
+    status=$?
+    [ "$status" = 2 ] || fail "refused $arguments: exit status $status"
+    [ -s out.txt ] && fail "refused $arguments: printed <<$(cat out.txt)>>"
+    grep -qE '^interpret: --(speech|sound) is valid only with --console FILE.bas$|^interpret: --console needs the name of a BASIC program$' err.txt ||
+        fail "refused $arguments: said <<$(cat err.txt)>>"
+done
 
 [ $failed = 0 ] && echo "console: passed"
 exit $failed
