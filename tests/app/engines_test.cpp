@@ -24,7 +24,7 @@ TEST(soundcreation, adamagedbankisnamedateverysound) {
         {"random",
          [] {
              std::ofstream("sounds.dat", std::ios::binary)
-                 << std::string("PK\x03\x04 not a bank", 18);
+                 << std::string("PK\x03\x04 not a bank");
          }},
         {"unreadable", [] { std::filesystem::create_directory("sounds.dat"); }},
     };
