@@ -1,10 +1,21 @@
 #include "braille/brlapi/brlapidisplay.h"
+#include "braille/brlapi/brlapikeys.h"
+#include "privatebrltty.h"
 
 #include <brlapi.h>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,24 +51,176 @@ TEST(brlapikeys, thekeysthatthedisplaygivesmeanwhattheterminaldoes) {
         EXPECT_EQ(zov::braillekeyof(c.code), c.key) << std::hex << c.code;
 }
 
-TEST(brlapidisplay, noserverisreportedandthedisplaynevertaken) {
-    // A display number nobody listens on.
-    int number = 990;
-    while (std::filesystem::exists("/var/lib/BrlAPI/." + std::to_string(number)))
-        --number;
-    std::promise<std::string> reported;
-    bool wastaken = false;
-    {
-        zov::brlapidisplay display(":" + std::to_string(number));
-        display.onproblem = [&](const std::string& message) { reported.set_value(message); };
-        display.ontaken = [&](int) { wastaken = true; };
-        display.take();
-        display.show("text", 0);
-        auto message = reported.get_future();
-        ASSERT_EQ(message.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        EXPECT_EQ(message.get().rfind("no braille display: ", 0), 0u);
+// What a display reports, in order, as "taken N" and "problem MESSAGE", waited for.
+class reports {
+  public:
+    explicit reports(zov::brlapidisplay& display) {
+        display.ontaken = [this](int cells) { add("taken " + std::to_string(cells)); };
+        display.onproblem = [this](const std::string& message) { add("problem " + message); };
     }
-    EXPECT_FALSE(wastaken);
+    // Until a report after the first `after` starts with `start`; false after 60 s.
+    bool waitfor(const std::string& start, size_t after = 0) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] {
+            for (size_t i = after; i < said_.size(); ++i)
+                if (said_[i].rfind(start, 0) == 0)
+                    return true;
+            return false;
+        });
+    }
+    std::vector<std::string> said() {
+        std::lock_guard lock(mutex_);
+        return said_;
+    }
+
+  private:
+    void add(const std::string& report) {
+        std::lock_guard lock(mutex_);
+        said_.push_back(report);
+        changed_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> said_;
+};
+
+::testing::AssertionResult same(const std::vector<std::string>& said,
+                                const std::vector<std::string>& expected) {
+    if (said == expected)
+        return ::testing::AssertionSuccess();
+    std::string text;
+    for (const std::string& line : said)
+        text += "\n  " + line;
+    return ::testing::AssertionFailure() << "reported:" << text;
+}
+
+// Destroys the display on a thread of its own and tells how long that took; a destructor that
+// never returns fails the test after 60 s instead of holding it.
+::testing::AssertionResult endsinbound(std::unique_ptr<zov::brlapidisplay> display) {
+    auto ended = std::make_shared<std::promise<std::chrono::milliseconds>>();
+    auto result = ended->get_future();
+    std::thread([ended, display = std::move(display)]() mutable {
+        const auto start = std::chrono::steady_clock::now();
+        display.reset();
+        ended->set_value(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start));
+    }).detach();
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+        return ::testing::AssertionFailure() << "the display's destructor did not return";
+    const auto took = result.get();
+    // The destructor's own bound is 500 ms; a loaded machine may add scheduling delays.
+    if (took > std::chrono::seconds(5))
+        return ::testing::AssertionFailure() << "the destructor took " << took.count() << " ms";
+    std::cout << "destructor: " << took.count() << " ms\n";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(brlapidisplay, noserverisreportedonceandthedisplaynevertaken) {
+    const int number = zovtest::freebrlapinumber();
+    auto display = std::make_unique<zov::brlapidisplay>(":" + std::to_string(number));
+    reports got(*display);
+    display->take();
+    display->show("text", 0);
+    ASSERT_TRUE(got.waitfor("problem no braille display: "));
+    // The tries that follow, with their growing pauses, fail alike and add no report.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(same(got.said(), {got.said().front()}));
+    EXPECT_TRUE(endsinbound(std::move(display)));
+}
+
+// A server that takes connections and never says a word: the program it belongs to hangs.
+class mutelistener {
+  public:
+    explicit mutelistener(int number) : path_("/var/lib/BrlAPI/" + std::to_string(number)) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path_.copy(address.sun_path, sizeof address.sun_path - 1);
+        listening_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::listen(fd_, 8) == 0;
+    }
+    ~mutelistener() {
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+    bool listening() const { return listening_; }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+TEST(brlapidisplay, aserverthatneveranswersisreportedandholdsnothingup) {
+    const int number = zovtest::freebrlapinumber();
+    mutelistener server(number);
+    ASSERT_TRUE(server.listening());
+    auto display = std::make_unique<zov::brlapidisplay>(":" + std::to_string(number));
+    reports got(*display);
+    display->take();
+    ASSERT_TRUE(got.waitfor("problem "));
+    EXPECT_TRUE(same(got.said(), {"problem no braille display: the server does not answer"}));
+    EXPECT_TRUE(endsinbound(std::move(display)));
+}
+
+TEST(brlapidisplay, astoppedbrlttyisreportedandholdsnothingup) {
+    if (system("command -v brltty >/dev/null") != 0)
+        GTEST_SKIP() << "brltty is not installed";
+    zovtest::privatebrltty server(zovtest::freebrlapinumber());
+    ASSERT_TRUE(server.start());
+
+    // Stopped while the display is ours: giving it back is not answered; the connection is cut
+    // and reported, and the next try to connect is not answered either.
+    auto display = std::make_unique<zov::brlapidisplay>(server.host());
+    reports got(*display);
+    display->take();
+    ASSERT_TRUE(got.waitfor("taken 40"));
+    server.pause();
+    display->release();
+    ASSERT_TRUE(got.waitfor("problem no braille display: "));
+    EXPECT_TRUE(same(
+        got.said(), {"taken 40", "problem the braille display was lost: the server does not answer",
+                     "problem no braille display: the server does not answer"}));
+    EXPECT_TRUE(endsinbound(std::move(display)));
+
+    // Stopped while the display is ours and the display destroyed, as when the program ends: the
+    // display is given back, which is not answered.
+    server.resume();
+    display = std::make_unique<zov::brlapidisplay>(server.host());
+    reports again(*display);
+    display->take();
+    ASSERT_TRUE(again.waitfor("taken 40"));
+    server.pause();
+    display->show("text", 1);
+    EXPECT_TRUE(endsinbound(std::move(display)));
+}
+
+TEST(brlapidisplay, arestartedbrlttyisfoundagainbyitself) {
+    if (system("command -v brltty >/dev/null") != 0)
+        GTEST_SKIP() << "brltty is not installed";
+    zovtest::privatebrltty server(zovtest::freebrlapinumber());
+    ASSERT_TRUE(server.start());
+    auto display = std::make_unique<zov::brlapidisplay>(server.host());
+    reports got(*display);
+    display->take();
+    ASSERT_TRUE(got.waitfor("taken 40"));
+    server.kill();
+    ASSERT_TRUE(got.waitfor("problem the braille display was lost: "));
+    // Not found while it is gone, which is reported once.
+    ASSERT_TRUE(got.waitfor("problem no braille display: "));
+    ASSERT_TRUE(server.start());
+    const auto restarted = std::chrono::steady_clock::now();
+    // No take(): the display tries again by itself.
+    ASSERT_TRUE(got.waitfor("taken 40", 1));
+    std::cout << "found again after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - restarted)
+                     .count()
+              << " ms\n";
+    const auto said = got.said();
+    ASSERT_EQ(said.size(), 4u) << same(said, {}).message();
+    EXPECT_EQ(said[3], "taken 40");
+    EXPECT_TRUE(endsinbound(std::move(display)));
 }
 
 } // namespace

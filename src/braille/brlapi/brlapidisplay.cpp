@@ -1,19 +1,29 @@
 #include "braille/brlapi/brlapidisplay.h"
 
-#include "runtime/cp1250.h"
+#include "braille/brlapi/brlapikeys.h"
 
+#include <algorithm>
 #include <brlapi.h>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace zov {
+
+using steadyclock = std::chrono::steady_clock;
+
 namespace {
+
+enum class wish { closed, released, taken };
 
 std::string lasterror() {
     char text[256];
@@ -25,166 +35,146 @@ std::string lasterror() {
 // handler ends the process; here they cost the request only.
 void ignoreexception(brlapi_handle_t*, int, brlapi_packetType_t, const void*, size_t) {}
 
-// The keys the terminal acts on; the server keeps every other key for itself.
-void acceptkeys(brlapi_handle_t* handle) {
-    brlapi__ignoreKeys(handle, brlapi_rangeType_all, nullptr, 0);
-    const brlapi_keyCode_t commands[] = {
-        BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_LNUP, BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_LNDN,
-        BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINLT, BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_FWINRT};
-    brlapi__acceptKeys(handle, brlapi_rangeType_key, commands, std::size(commands));
-    const brlapi_keyCode_t dots[] = {BRLAPI_KEY_TYPE_CMD | BRLAPI_KEY_CMD_PASSDOTS};
-    brlapi__acceptKeys(handle, brlapi_rangeType_command, dots, std::size(dots));
-    const brlapi_keyCode_t symbols[] = {BRLAPI_KEY_TYPE_SYM};
-    brlapi__acceptKeys(handle, brlapi_rangeType_type, symbols, std::size(symbols));
-}
+constexpr const char* noanswer = "the server does not answer";
 
 } // namespace
 
-std::optional<braillekey> braillekeyof(std::uint64_t code) {
-    const std::uint64_t type = code & BRLAPI_KEY_TYPE_MASK;
-    const std::uint64_t value = code & BRLAPI_KEY_CODE_MASK;
-    if (type == BRLAPI_KEY_TYPE_CMD) {
-        const std::uint64_t block = value & BRLAPI_KEY_CMD_BLK_MASK;
-        const auto argument = static_cast<unsigned>(value & BRLAPI_KEY_CMD_ARG_MASK);
-        if (block == BRLAPI_KEY_CMD_PASSDOTS)
-            return braillekey{braillekey::dots, argument & 0xFF};
-        switch (value) {
-        case BRLAPI_KEY_CMD_LNUP:
-            return braillekey{braillekey::lineup, 0};
-        case BRLAPI_KEY_CMD_LNDN:
-            return braillekey{braillekey::linedown, 0};
-        case BRLAPI_KEY_CMD_FWINLT:
-            return braillekey{braillekey::panleft, 0};
-        case BRLAPI_KEY_CMD_FWINRT:
-            return braillekey{braillekey::panright, 0};
-        default:
-            return std::nullopt;
+struct brlapidisplay::shared {
+    std::string host;
+    brlapitiming timing;
+    int wakepipe[2] = {-1, -1};
+    std::thread worker;
+    std::thread watcher;
+
+    // Held while a callback runs. `owner` is null once the display is gone; `lastproblem` is the
+    // problem reported last, not repeated until a connection succeeds.
+    std::mutex reporting;
+    brailledisplay* owner = nullptr;
+    std::string lastproblem;
+
+    // Everything below.
+    std::mutex mutex;
+    std::condition_variable changed;
+    wish wanted = wish::closed;
+    // A take() since the last try to connect: try again at once.
+    bool retry = false;
+    std::optional<std::pair<ansistring, int>> pending;
+    bool stopping = false;
+    // The worker is talking to the server since this time (nothing: it waits for work), and
+    // whether it is connecting.
+    std::optional<steadyclock::time_point> busysince;
+    bool connecting = false;
+    // The open connection's socket (-1: none), and whether the watcher shut it.
+    int socket = -1;
+    bool cut = false;
+    // Threads not yet at their end.
+    int running = 0;
+
+    ~shared() {
+        for (int fd : wakepipe)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    void wake() {
+        const char byte = 1;
+        if (wakepipe[1] >= 0)
+            (void)!::write(wakepipe[1], &byte, 1);
+    }
+
+    // Shuts the open connection's socket for reading: a call waiting for an answer ends with an
+    // error. With `mutex` held.
+    void cutconnection() {
+        if (socket >= 0 && !cut) {
+            cut = true;
+            ::shutdown(socket, SHUT_RD);
         }
     }
-    if (type != BRLAPI_KEY_TYPE_SYM)
-        return std::nullopt;
-    switch (value) {
-    case BRLAPI_KEY_SYM_BACKSPACE:
-        return braillekey{braillekey::character, 0x08};
-    case BRLAPI_KEY_SYM_LINEFEED:
-        return braillekey{braillekey::character, '\r'};
-    case BRLAPI_KEY_SYM_ESCAPE:
-        return braillekey{braillekey::character, 0x1B};
-    default:
-        break;
+
+    void problem(const std::string& message) {
+        std::lock_guard lock(reporting);
+        if (message == lastproblem)
+            return;
+        lastproblem = message;
+        if (owner && owner->onproblem)
+            owner->onproblem(message);
     }
-    // A character: Latin-1 below 0x100, any other with the Unicode flag.
-    std::uint32_t character = 0;
-    if (value < 0x100)
-        character = static_cast<std::uint32_t>(value);
-    else if (value & BRLAPI_KEY_SYM_UNICODE)
-        character = static_cast<std::uint32_t>(value & (BRLAPI_KEY_SYM_UNICODE - 1));
-    else
-        return std::nullopt;
-    if (character == 0x7F)
-        return braillekey{braillekey::character, 0x08};
-    std::string utf8;
-    if (character < 0x80) {
-        utf8 = std::string(1, static_cast<char>(character));
-    } else if (character < 0x800) {
-        utf8 = {static_cast<char>(0xC0 | (character >> 6)),
-                static_cast<char>(0x80 | (character & 0x3F))};
-    } else if (character < 0x10000) {
-        utf8 = {static_cast<char>(0xE0 | (character >> 12)),
-                static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (character & 0x3F))};
-    } else {
-        return std::nullopt;
+    void connected() {
+        std::lock_guard lock(reporting);
+        lastproblem.clear();
     }
-    const ansistring ansi = utf8toansi(utf8);
-    if (ansi.size() != 1 || (ansi[0] == '?' && character != '?'))
-        return std::nullopt;
-    return braillekey{braillekey::character, static_cast<unsigned char>(ansi[0])};
-}
-
-brlapidisplay::brlapidisplay(std::string host) : host_(std::move(host)) {
-    if (pipe2(wakepipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    worker_ = std::thread([this] { run(); });
-}
-
-brlapidisplay::~brlapidisplay() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    void taken(int cells) {
+        std::lock_guard lock(reporting);
+        if (owner && owner->ontaken)
+            owner->ontaken(cells);
     }
-    wake();
-    if (worker_.joinable())
-        worker_.join();
-    for (int fd : wakepipe_)
-        if (fd >= 0)
-            ::close(fd);
-}
-
-void brlapidisplay::wake() {
-    const char byte = 1;
-    if (wakepipe_[1] >= 0)
-        (void)!::write(wakepipe_[1], &byte, 1);
-}
-
-void brlapidisplay::ask(wish wanted) {
-    {
-        std::lock_guard lock(mutex_);
-        wish_ = wanted;
-        if (wanted == wish::taken)
-            retry_ = true;
+    void key(const braillekey& key) {
+        std::lock_guard lock(reporting);
+        if (owner && owner->onkey)
+            owner->onkey(key);
     }
-    wake();
-}
-
-void brlapidisplay::take() {
-    ask(wish::taken);
-}
-void brlapidisplay::release() {
-    ask(wish::released);
-}
-void brlapidisplay::close() {
-    ask(wish::closed);
-}
-
-void brlapidisplay::show(const ansistring& cells, int cursor) {
-    {
-        std::lock_guard lock(mutex_);
-        pending_ = std::make_pair(cells, cursor);
+    void ended() {
+        std::lock_guard lock(mutex);
+        --running;
+        changed.notify_all();
     }
-    wake();
-}
+};
 
-void brlapidisplay::run() {
+namespace {
+
+using shared = brlapidisplay::shared;
+
+// The connection's thread.
+void work(const std::shared_ptr<shared>& s) {
+    // A server that is gone makes a write fail with EPIPE here, not end the process.
+    sigset_t pipesignal;
+    sigemptyset(&pipesignal);
+    sigaddset(&pipesignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipesignal, nullptr);
+
     std::vector<char> memory(brlapi_getHandleSize());
     auto* handle = reinterpret_cast<brlapi_handle_t*>(memory.data());
     bool connected = false;
     bool intty = false;
     int fd = -1;
     std::optional<std::pair<ansistring, int>> shown;
+    steadyclock::duration pause = s->timing.firstpause;
+    std::optional<steadyclock::time_point> nextattempt;
 
-    const auto problem = [this](const std::string& message) {
-        if (onproblem)
-            onproblem(message);
+    // Why the last call failed: the library's error, or the watcher's cut.
+    const auto cause = [&] {
+        std::lock_guard lock(s->mutex);
+        return s->cut ? std::string(noanswer) : lasterror();
     };
     const auto disconnect = [&] {
         if (intty)
             brlapi__leaveTtyMode(handle);
+        {
+            std::lock_guard lock(s->mutex);
+            s->socket = -1;
+        }
         brlapi__closeConnection(handle);
         connected = intty = false;
         fd = -1;
+    };
+    const auto tryagainlater = [&] {
+        nextattempt = steadyclock::now() + pause;
+        pause = std::min<steadyclock::duration>(pause * 2, s->timing.longestpause);
+    };
+    const auto lost = [&](const std::string& what) {
+        s->problem(what + cause());
+        disconnect();
+        tryagainlater();
     };
     const auto readkeys = [&] {
         brlapi_keyCode_t code = 0;
         int got = 0;
         while ((got = brlapi__readKey(handle, 0, &code)) > 0) {
-            if (const auto key = braillekeyof(code); key && onkey)
-                onkey(*key);
+            if (const auto key = braillekeyof(code))
+                s->key(*key);
         }
-        if (got < 0) {
-            problem("the braille display was lost: " + lasterror());
-            disconnect();
-        }
+        if (got < 0)
+            lost("the braille display was lost: ");
     };
 
     for (;;) {
@@ -192,41 +182,57 @@ void brlapidisplay::run() {
         bool retry;
         std::optional<std::pair<ansistring, int>> next;
         {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
+            std::lock_guard lock(s->mutex);
+            if (s->stopping)
                 break;
-            wanted = wish_;
-            retry = std::exchange(retry_, false);
-            next = pending_;
+            wanted = s->wanted;
+            retry = std::exchange(s->retry, false);
+            next = s->pending;
+            s->busysince = steadyclock::now();
+            s->changed.notify_all();
         }
-        if (!connected && wanted != wish::closed && retry) {
+        const bool due = retry || (nextattempt && steadyclock::now() >= *nextattempt);
+        if (!connected && wanted != wish::closed && due) {
+            nextattempt.reset();
             brlapi_connectionSettings_t settings = BRLAPI_SETTINGS_INITIALIZER;
-            settings.host = host_.empty() ? nullptr : const_cast<char*>(host_.c_str());
+            settings.host = s->host.empty() ? nullptr : const_cast<char*>(s->host.c_str());
+            {
+                std::lock_guard lock(s->mutex);
+                s->connecting = true;
+            }
             fd = brlapi__openConnection(handle, &settings, nullptr);
+            {
+                std::lock_guard lock(s->mutex);
+                s->connecting = false;
+                s->cut = false;
+                s->socket = fd;
+            }
             if (fd < 0) {
-                problem("no braille display: " + lasterror());
+                s->problem("no braille display: " + lasterror());
+                tryagainlater();
             } else {
                 connected = true;
+                pause = s->timing.firstpause;
+                s->connected();
                 brlapi__setExceptionHandler(handle, ignoreexception);
             }
         }
         if (connected && wanted == wish::closed) {
             disconnect();
         } else if (connected && wanted == wish::released && intty) {
-            brlapi__leaveTtyMode(handle);
             intty = false;
+            if (brlapi__leaveTtyMode(handle) < 0)
+                lost("the braille display was lost: ");
         } else if (connected && wanted == wish::taken && !intty) {
             unsigned int width = 0, height = 0;
             if (brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) < 0 ||
                 brlapi__getDisplaySize(handle, &width, &height) < 0 || width == 0) {
-                problem("the braille display cannot be taken: " + lasterror());
-                disconnect();
+                lost("the braille display cannot be taken: ");
             } else {
                 intty = true;
                 acceptkeys(handle);
                 shown.reset();
-                if (ontaken)
-                    ontaken(static_cast<int>(width));
+                s->taken(static_cast<int>(width));
             }
         }
         if (intty && next && next != shown) {
@@ -243,28 +249,144 @@ void brlapidisplay::run() {
             arguments.orMask = cursor.data();
             arguments.cursor = BRLAPI_CURSOR_OFF;
             arguments.charset = const_cast<char*>("CP1250");
-            if (brlapi__write(handle, &arguments) < 0) {
-                problem("the braille display was lost: " + lasterror());
-                disconnect();
-            } else {
+            if (brlapi__write(handle, &arguments) < 0)
+                lost("the braille display was lost: ");
+            else
                 shown = next;
-            }
         }
-
         // A key may have arrived while a write waited for its answer: the library keeps it.
         if (intty)
             readkeys();
-        pollfd waits[2] = {{wakepipe_[0], POLLIN, 0}, {connected ? fd : -1, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0 && errno != EINTR)
+
+        {
+            std::lock_guard lock(s->mutex);
+            s->busysince.reset();
+        }
+        int timeout = -1;
+        if (!connected && wanted != wish::closed && nextattempt) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*nextattempt - steadyclock::now());
+            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
+        pollfd waits[2] = {{s->wakepipe[0], POLLIN, 0}, {connected ? fd : -1, POLLIN, 0}};
+        if (poll(waits, 2, timeout) < 0 && errno != EINTR)
             break;
         char drain[64];
-        while (::read(wakepipe_[0], drain, sizeof drain) > 0) {
+        while (::read(s->wakepipe[0], drain, sizeof drain) > 0) {
         }
-        if (connected && (waits[1].revents & (POLLIN | POLLHUP | POLLERR)))
-            readkeys();
+        if (connected && (waits[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            {
+                std::lock_guard lock(s->mutex);
+                s->busysince = steadyclock::now();
+                s->changed.notify_all();
+            }
+            if (intty)
+                readkeys();
+            else if (waits[1].revents & (POLLHUP | POLLERR))
+                lost("the braille display was lost: ");
+            std::lock_guard lock(s->mutex);
+            s->busysince.reset();
+        }
     }
     if (connected)
         disconnect();
+    s->ended();
+}
+
+// The watcher's thread: a call the server leaves unanswered for longer than `timing.answer` is
+// reported while connecting, and cut off on an open connection.
+void watch(const std::shared_ptr<shared>& s) {
+    std::unique_lock lock(s->mutex);
+    std::optional<steadyclock::time_point> handled;
+    while (!s->stopping) {
+        if (!s->busysince || s->busysince == handled) {
+            s->changed.wait(lock);
+            continue;
+        }
+        const steadyclock::time_point since = *s->busysince;
+        if (steadyclock::now() < since + s->timing.answer) {
+            s->changed.wait_until(lock, since + s->timing.answer);
+            continue;
+        }
+        handled = since;
+        if (s->socket >= 0) {
+            s->cutconnection();
+        } else if (s->connecting) {
+            lock.unlock();
+            s->problem(std::string("no braille display: ") + noanswer);
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    s->ended();
+}
+
+} // namespace
+
+brlapidisplay::brlapidisplay(std::string host, brlapitiming timing)
+    : shared_(std::make_shared<shared>()) {
+    shared_->host = std::move(host);
+    shared_->timing = timing;
+    shared_->owner = this;
+    if (pipe2(shared_->wakepipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    shared_->running = 2;
+    shared_->worker = std::thread([s = shared_] { work(s); });
+    shared_->watcher = std::thread([s = shared_] { watch(s); });
+}
+
+brlapidisplay::~brlapidisplay() {
+    shared& s = *shared_;
+    {
+        std::lock_guard lock(s.reporting);
+        s.owner = nullptr;
+    }
+    std::unique_lock lock(s.mutex);
+    s.stopping = true;
+    s.changed.notify_all();
+    s.wake();
+    const auto done = [&] { return s.running == 0; };
+    // The display is given back and the connection closed; a server that does not answer that
+    // in half the time has its connection cut.
+    if (!s.changed.wait_for(lock, s.timing.ending / 2, done)) {
+        s.cutconnection();
+        s.changed.wait_for(lock, s.timing.ending / 2, done);
+    }
+    const bool ended = done();
+    lock.unlock();
+    for (std::thread* thread : {&s.worker, &s.watcher}) {
+        if (!thread->joinable())
+            continue;
+        if (ended)
+            thread->join();
+        else
+            thread->detach();
+    }
+}
+
+void brlapidisplay::take() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->wanted = wish::taken;
+    shared_->retry = true;
+    shared_->wake();
+}
+
+void brlapidisplay::release() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->wanted = wish::released;
+    shared_->wake();
+}
+
+void brlapidisplay::close() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->wanted = wish::closed;
+    shared_->wake();
+}
+
+void brlapidisplay::show(const ansistring& cells, int cursor) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->pending = std::make_pair(cells, cursor);
+    shared_->wake();
 }
 
 } // namespace zov
