@@ -58,15 +58,20 @@ class reports {
         display.ontaken = [this](int cells) { add("taken " + std::to_string(cells)); };
         display.onproblem = [this](const std::string& message) { add("problem " + message); };
     }
-    // Until a report after the first `after` starts with `start`; false after 60 s.
-    bool waitfor(const std::string& start, size_t after = 0) {
+    // Until a report after the first `after` starts with `start`; fails after 60 s.
+    ::testing::AssertionResult waitfor(const std::string& start, size_t after = 0) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(60), [&] {
-            for (size_t i = after; i < said_.size(); ++i)
-                if (said_[i].rfind(start, 0) == 0)
-                    return true;
-            return false;
-        });
+        if (changed_.wait_for(lock, std::chrono::seconds(60), [&] {
+                for (size_t i = after; i < said_.size(); ++i)
+                    if (said_[i].rfind(start, 0) == 0)
+                        return true;
+                return false;
+            }))
+            return ::testing::AssertionSuccess();
+        std::string text;
+        for (const std::string& line : said_)
+            text += "\n  " + line;
+        return ::testing::AssertionFailure() << "no \"" << start << "\" in 60 s; reported:" << text;
     }
     std::vector<std::string> said() {
         std::lock_guard lock(mutex_);
@@ -163,6 +168,37 @@ TEST(brlapidisplay, aserverthatneveranswersisreportedandholdsnothingup) {
     EXPECT_TRUE(endsinbound(std::move(display)));
 }
 
+TEST(brlapidisplay, aserverthatisgoneissoughtagainwithgrowingpauses) {
+    // A server that closes every connection at once: each try fails, and is seen here.
+    const int number = zovtest::freebrlapinumber();
+    const std::string path = "/var/lib/BrlAPI/" + std::to_string(number);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    auto display = std::make_unique<zov::brlapidisplay>(":" + std::to_string(number));
+    reports got(*display);
+    display->take();
+    std::vector<std::chrono::steady_clock::time_point> tries;
+    while (tries.size() < 4) {
+        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_GE(connection, 0);
+        tries.push_back(std::chrono::steady_clock::now());
+        ::close(connection);
+    }
+    // Pauses of 250, 500 and 1000 ms at least between the four tries; a slow machine only
+    // lengthens them.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(tries[3] - tries[0]);
+    std::cout << "four tries in " << took.count() << " ms\n";
+    EXPECT_GE(took.count(), 1750);
+    EXPECT_TRUE(endsinbound(std::move(display)));
+    ::close(listener);
+    ::unlink(path.c_str());
+    EXPECT_EQ(got.said().size(), 1u) << same(got.said(), {}).message();
+}
+
 TEST(brlapidisplay, astoppedbrlttyisreportedandholdsnothingup) {
     if (system("command -v brltty >/dev/null") != 0)
         GTEST_SKIP() << "brltty is not installed";
@@ -208,18 +244,21 @@ TEST(brlapidisplay, arestartedbrlttyisfoundagainbyitself) {
     ASSERT_TRUE(got.waitfor("problem the braille display was lost: "));
     // Not found while it is gone, which is reported once.
     ASSERT_TRUE(got.waitfor("problem no braille display: "));
+    const size_t beforerestart = got.said().size();
     ASSERT_TRUE(server.start());
     const auto restarted = std::chrono::steady_clock::now();
     // No take(): the display tries again by itself.
-    ASSERT_TRUE(got.waitfor("taken 40", 1));
+    ASSERT_TRUE(got.waitfor("taken 40", beforerestart));
     std::cout << "found again after "
               << std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - restarted)
                      .count()
               << " ms\n";
     const auto said = got.said();
-    ASSERT_EQ(said.size(), 4u) << same(said, {}).message();
-    EXPECT_EQ(said[3], "taken 40");
+    EXPECT_EQ(said.front(), "taken 40");
+    EXPECT_EQ(said.back(), "taken 40");
+    for (size_t i = 1; i + 1 < said.size(); ++i)
+        EXPECT_EQ(said[i].rfind("problem ", 0), 0u) << same(said, {}).message();
     EXPECT_TRUE(endsinbound(std::move(display)));
 }
 

@@ -1,5 +1,6 @@
 #include "privatebrltty.h"
 
+#include <brlapi.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -8,8 +9,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <random>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -19,13 +18,21 @@ namespace {
 
 const std::string socketfolder = "/var/lib/BrlAPI/";
 
-bool accepts(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
+// Whether the server at `host` gives its display: it accepts connections before its driver has
+// started, and until then refuses the display or gives its size as 0.
+bool givesdisplay(const std::string& host) {
+    std::vector<char> memory(brlapi_getHandleSize());
+    auto* handle = reinterpret_cast<brlapi_handle_t*>(memory.data());
+    brlapi_connectionSettings_t settings = BRLAPI_SETTINGS_INITIALIZER;
+    settings.host = const_cast<char*>(host.c_str());
+    if (brlapi__openConnection(handle, &settings, nullptr) < 0)
+        return false;
+    unsigned int width = 0, height = 0;
+    const bool intty = brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) >= 0;
+    const bool ok = intty && brlapi__getDisplaySize(handle, &width, &height) >= 0 && width > 0;
+    if (intty)
+        brlapi__leaveTtyMode(handle);
+    brlapi__closeConnection(handle);
     return ok;
 }
 
@@ -113,9 +120,8 @@ bool privatebrltty::start() {
                 break;
         }
     });
-    const std::string path = socketfolder + std::to_string(number_);
     for (int tries = 0; tries < 600; ++tries) {
-        if (accepts(path))
+        if (givesdisplay(host()))
             return true;
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
@@ -141,13 +147,14 @@ void privatebrltty::kill() {
 }
 
 void privatebrltty::pause() {
-    if (pid_ > 0)
-        ::kill(pid_, SIGSTOP);
+    // Stopped once waitpid says so: the signal alone may take effect later.
+    if (pid_ > 0 && ::kill(pid_, SIGSTOP) == 0)
+        waitpid(pid_, nullptr, WUNTRACED);
 }
 
 void privatebrltty::resume() {
-    if (pid_ > 0)
-        ::kill(pid_, SIGCONT);
+    if (pid_ > 0 && ::kill(pid_, SIGCONT) == 0)
+        waitpid(pid_, nullptr, WCONTINUED | WNOHANG);
 }
 
 } // namespace zovtest

@@ -18,12 +18,12 @@ class privatebrltty {
     privatebrltty(const privatebrltty&) = delete;
     privatebrltty& operator=(const privatebrltty&) = delete;
 
-    // Starts the server and waits until it accepts connections (at most 60 s); false when it
-    // did not come up.
+    // Starts the server and waits until it gives its display to a client (at most 60 s); false
+    // when it did not come up.
     bool start();
     // Kills the server (SIGKILL, as a crash) and reaps it.
     void kill();
-    // Stops (SIGSTOP) and continues (SIGCONT) the server.
+    // Stops the server (SIGSTOP; returns once it is stopped) and continues it (SIGCONT).
     void pause();
     void resume();
     std::string host() const { return ":" + std::to_string(number_); }

@@ -4,7 +4,9 @@
 # A game played from the display's own keys: its braille keyboard types Space, 1, "-" and x into
 # the game; meanwhile the display shows the screen line where the game's last text ended, as the
 # screen reader's view of the screen has it, with the cursor after it in dots 7 and 8; the pan keys
-# show the two halves of the 80-character line; line-up shows the screen line above.
+# show the two halves of the 80-character line; line-up shows the screen line above. Then BRLTTY
+# is killed and started again, and found again by itself; then it is stopped, and Program > Exit
+# ends the program all the same.
 # Usage: brailledisplay.sh INTERPRET RUNFOLDER
 set -u
 interpret=$1
@@ -103,10 +105,32 @@ shows r1 0 0
 key Escape
 waitfor " speak konec obrazovky" 10
 shows 0 caret caret
-endprogram
+
+# BRLTTY killed and started again on the same display number: the display is found again by
+# itself, without a key or a change of focus, and shows the screen's line again.
+beforerestart=$(loglines)
+/usr/bin/python3 "$here/braillepty.py" restart "$brl" || fail "BRLTTY was not started again"
+restarted=$(date +%s%N)
+waitafter "$beforerestart" " braille the braille display was lost" 10
+shows 0 caret caret
+echo "display shown again $((($(date +%s%N) - restarted) / 1000000)) ms after BRLTTY listened"
+
+# BRLTTY stopped while the display is the program's: Program > Exit ends the process all the same.
+brlttypid=$(cat "$brl/pid")
+kill -STOP "$brlttypid"
+for _ in $(seq 100); do [ "$(awk '{print $3}' "/proc/$brlttypid/stat")" = T ] && break; sleep 0.05; done
+key alt+p
+sleep 0.5
+key e
+exitasked=$(date +%s%N)
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+kill -CONT "$brlttypid"
+kill -0 "$program" 2>/dev/null && fail "Program > Exit did not end the program with BRLTTY stopped"
+echo "Program > Exit with BRLTTY stopped: ended within $((($(date +%s%N) - exitasked) / 1000000)) ms"
 python3 "$here/speechorder.py" "$work/speech.log" \
     "speak dobr" "speak pravidlá, hociktorá klávesa okrem medzerníka." \
     "speak zvol stupeň náročnosti." "tone " "speak chceš končiť?" "speak hotovo" ||
     fail "the speech log is not in the expected order"
-grep -q " braille " "$work/speech.log" && fail "the braille display logged a problem"
+head -n "$beforerestart" "$work/speech.log" | grep -q " braille " &&
+    fail "the braille display logged a problem before BRLTTY was restarted"
 echo "end-to-end braille display: passed"

@@ -55,13 +55,16 @@ key Up
 waitfor " speak-nowait Obrazovka" 10
 review=$(visiblewindow "^Obrazovka$") || fail "the review window is not shown"
 screenshot "$review" reviewwindow
-# Down to the rules line, read out; Shift half-way through it silences it (checked in the WAV at
-# the end: nothing else sounds here).
+# Down to the rules line, read out; Shift early in it silences it (checked in the WAV at the end:
+# nothing else sounds here). F2 waits 2 s after the stop, less than the rest of the line would
+# last: speech that Shift did not end would be heard in that time.
 key Down Down Down
 waitfor " speak pravidlá, hociktorá klávesa okrem medzerníka\. " 10
 sleep 0.5
+mark=$(loglines)
 key shift
-sleep 0.5
+waitafter "$mark" " stop" 10
+sleep 2
 key F2
 waitfor " speak řádek" 10
 key Escape

@@ -2,7 +2,8 @@
 # No braille server: the program reaches for one through BrlAPI at a display number where nobody
 # listens, writes one line about it to the speech log, shows no message box and plays a game as
 # usual; the focus moving to the review window and back (each move asks for the display again)
-# adds no second line.
+# adds no second line. Then a server that accepts and never answers: one line too, and Program >
+# Exit ends the program.
 # Usage: nobraille.sh INTERPRET RUNFOLDER
 set -u
 interpret=$1
@@ -42,4 +43,42 @@ python3 "$here/speechorder.py" "$work/speech.log" \
     "speak zvol stupeň náročnosti." "tone " "speak chceš končiť?" "speak hotovo" \
     "speak-nowait Obrazovka" "speak konec obrazovky" ||
     fail "the speech log is not in the expected order"
+
+# A server that takes the connection and never answers: one line about it, no message box, and
+# Program > Exit ends the process although the connection's thread still waits for the answer.
+for number in $(shuf -i 100-999 -n 50); do
+    [ -e "/var/lib/BrlAPI/.$number" ] || [ -e "/var/lib/BrlAPI/$number" ] || break
+done
+/usr/bin/python3 - "/var/lib/BrlAPI/$number" "$work/mute.ready" <<'PY' &
+import os, signal, socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+try:
+    server.listen(8)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    open(sys.argv[2], 'w').close()
+    while True:
+        signal.pause()
+finally:
+    os.unlink(sys.argv[1])
+PY
+pids+=($!)
+for _ in $(seq 100); do [ -e "$work/mute.ready" ] && break; sleep 0.1; done
+[ -e "$work/mute.ready" ] || fail "the listener that never answers did not start"
+mv "$work/speech.log" "$work/speech-noserver.log"
+startprogram BRLAPI_HOST=":$number"
+key ctrl+s
+waitfor " speak pravidl" 30
+waitfor " braille no braille display: the server does not answer" 15
+windows=$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)
+[ "$windows" -eq 1 ] || fail "$windows windows are shown with a server that never answers"
+key alt+p
+sleep 0.5
+key e
+exitasked=$(date +%s%N)
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$program" 2>/dev/null && fail "Program > Exit did not end the program"
+echo "Program > Exit with a server that never answers: ended within $((($(date +%s%N) - exitasked) / 1000000)) ms"
+lines=$(grep -c " braille " "$work/speech.log")
+[ "$lines" -eq 1 ] || fail "$lines braille lines in the speech log with a server that never answers, not 1"
 echo "end-to-end without a braille server: passed"

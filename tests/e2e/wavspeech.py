@@ -1,21 +1,43 @@
 #!/usr/bin/env python3
 """Checks speech and its silencing in a WAV written by OpenAL's wave output against the speech
-log of the same run (both start when the program does; the file drifts from the log by up to
-about 40 ms, as OpenAL's writer falls behind real time and catches up):
-- every text spoken with nothing else logged for the next 250 ms is heard in that time;
-- every stop that cuts speech off (the speech heard just before it), with no sound logged for the
-  next 150 ms, leaves the output silent from 30 ms after it; at least one such stop is needed.
+log of the same run. The file's clock is not the log's: it starts when the sound device opens, a
+little after the log does, and on a loaded machine the mixer falls behind real time and catches
+up, and a key's stop reaches the mixer later than it is logged. So every check looks at what the
+audio itself holds within SLACK ms of the logged times, and judges lengths, not instants:
+- every text spoken with nothing else logged for the next 250 ms is heard near its time;
+- every stop that cuts a text off (the stop logged while the text is being said: at least 200 ms
+  after it) with no sound logged for the next second leaves the output silent (zeros) until the
+  next sound: the longest silence between the stop and that sound is the whole gap but for
+  2 * SLACK ms. Speech that the stop did not end goes on through the gap and breaks that silence.
+  At least one such stop is needed.
 Usage: wavspeech.py FILE SPEECHLOG  Prints what it found; exits 1 on a mismatch."""
 import sys
 
 from wavfile import leveldb, samplesof
 
-HEARD = -45.0   # dB: speech is at least this loud
+HEARD = -45.0   # dB: speech is at least this loud in a 10 ms frame
 SILENT = -90.0  # dB: the mixer's output after a stop is this quiet (nothing plays: zeros)
+FRAME = 10      # ms: the length of one measured frame
+SLACK = 400     # ms: how far the audio may stand from the logged times
+GAP = 1000      # ms: the least time from a checked stop to the next sound
 
 
 def main():
     rate, samples = samplesof(sys.argv[1])
+    frames = [leveldb(samples, rate, start, start + FRAME)
+              for start in range(0, len(samples) * 1000 // rate, FRAME)]
+
+    def loudest(start, end):
+        part = frames[max(0, start // FRAME):max(0, end // FRAME)]
+        return max(part) if part else -200.0
+
+    def longestsilence(start, end):
+        longest = run = 0
+        for level in frames[max(0, start // FRAME):max(0, end // FRAME)]:
+            run = run + FRAME if level <= SILENT else 0
+            longest = max(longest, run)
+        return longest
+
     events = []
     with open(sys.argv[2], encoding='utf-8') as log:
         for line in log:
@@ -24,6 +46,7 @@ def main():
             events.append((int(at), kind, text))
     failed = False
     heard = silenced = 0
+
     def nextsound(i):
         """When the next event after the i-th that makes a sound is logged."""
         return next((e[0] for e in events[i + 1:] if e[1] != 'stop'), events[i][0] + 10000)
@@ -31,19 +54,28 @@ def main():
     for i, (at, kind, text) in enumerate(events):
         following = events[i + 1][0] if i + 1 < len(events) else at + 10000
         if kind in ('speak', 'speak-nowait') and following - at >= 250 and text.strip():
-            level = leveldb(samples, rate, at + 20, at + 250)
+            level = loudest(at - SLACK // 4, at + 250 + SLACK)
             ok = level >= HEARD
             heard += ok
             failed |= not ok
             if not ok:
                 print('%8d ms: "%s" not heard (%.0f dB)' % (at, text, level))
-        if kind == 'stop' and i > 0 and events[i - 1][1] in ('speak', 'speak-nowait') \
-                and nextsound(i) - at >= 150 and leveldb(samples, rate, at - 50, at - 20) >= HEARD:
-            level = leveldb(samples, rate, at + 30, at + 70)
-            ok = level <= SILENT
-            silenced += ok
-            failed |= not ok
-            print('%8d ms: speech stopped, %.0f dB after it %s' % (at, level, 'ok' if ok else 'NOT SILENT'))
+        if kind != 'stop' or i == 0 or events[i - 1][1] not in ('speak', 'speak-nowait'):
+            continue
+        said = events[i - 1][0]
+        after = nextsound(i)
+        if at - said < 200 or after - at < GAP:
+            continue
+        if loudest(said, at + SLACK) < HEARD:
+            print('%8d ms: the text stopped here was not heard' % at)
+            failed = True
+            continue
+        silence = longestsilence(at - SLACK, after + SLACK)
+        ok = silence >= after - at - 2 * SLACK
+        silenced += ok
+        failed |= not ok
+        print('%8d ms: speech stopped, then %d ms silent of the %d ms to the next sound %s'
+              % (at, silence, after - at, 'ok' if ok else 'NOT SILENT'))
     print('speech heard in %d texts, silenced by %d stops' % (heard, silenced))
     if heard < 3 or silenced < 1:
         failed = True

@@ -47,7 +47,7 @@ struct brlapidisplay::shared {
     std::thread watcher;
 
     // Held while a callback runs. `owner` is null once the display is gone; `lastproblem` is the
-    // problem reported last, not repeated until a connection succeeds.
+    // problem reported last, not repeated until the display is taken.
     std::mutex reporting;
     brailledisplay* owner = nullptr;
     std::string lastproblem;
@@ -99,12 +99,9 @@ struct brlapidisplay::shared {
         if (owner && owner->onproblem)
             owner->onproblem(message);
     }
-    void connected() {
-        std::lock_guard lock(reporting);
-        lastproblem.clear();
-    }
     void taken(int cells) {
         std::lock_guard lock(reporting);
+        lastproblem.clear();
         if (owner && owner->ontaken)
             owner->ontaken(cells);
     }
@@ -213,7 +210,6 @@ void work(const std::shared_ptr<shared>& s) {
             } else {
                 connected = true;
                 pause = s->timing.firstpause;
-                s->connected();
                 brlapi__setExceptionHandler(handle, ignoreexception);
             }
         }
