@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Checks a WAV written by OpenAL's wave output: near each given time (the file starts when the
-sound device opens, a little after the times were taken, so within SLACK ms either side) the
-loudest frequency is, for a while, the one expected.
+"""Checks a WAV written by OpenAL's wave output: near each given time the loudest frequency is,
+for a while, the one expected. The file's clock is not the log's: a sound is heard a while after
+it is logged, longer on a loaded machine. So the times of a run of signals (each within 2 s of the
+one before) are moved together by that delay, found in the audio: where the first signal's
+frequency first dominates, from LEAD ms before its time to LAG ms after it. Within SLACK ms either
+side of each moved time the loudest frequency must then be the one expected.
 Usage: wavsignals.py FILE MS:HZ...  Prints what it found; exits 1 on a mismatch."""
 import sys
 
@@ -10,6 +13,9 @@ from wavfile import goertzel, samplesof
 
 SLACK = 200     # ms either side of a given time
 WINDOWMS = 50   # length of one analysis window
+LEAD = 200      # ms a signal may be heard before its logged time
+LAG = 1000      # ms it may be heard after it
+RUN = 2000      # ms from one signal to the next within a run
 
 
 def main():
@@ -21,9 +27,24 @@ def main():
         coarse = max(range(40, 1500, 4), key=lambda f: goertzel(part, rate, f))
         return max((coarse + step / 4 for step in range(-16, 17)), key=lambda f: goertzel(part, rate, f))
 
+    def dominates(at, frequency):
+        """Whether one frequency holds most of the window's power."""
+        first = max(0, int(at * rate / 1000))
+        part = samples[first:first + window]
+        energy = sum(x * x for x in part)
+        return energy > 0 and goertzel(part, rate, frequency) * 2 / (len(part) * energy) >= 0.5
+
     failed = False
+    delay = 0
+    previous = None
     for pair in sys.argv[2:]:
         at, expected = (float(x) for x in pair.split(':'))
+        if previous is None or at - previous > RUN:
+            delay = next((shift for shift in range(-LEAD, LAG + 1, 5)
+                          if dominates(at + shift + WINDOWMS / 2, expected)), 0)
+            print('%8.0f ms: heard %d ms after its time' % (at, delay))
+        previous = at
+        at += delay
         found = [loudest(at + shift) for shift in range(-SLACK, SLACK + 1, 10)]
         near = [f for f in found if abs(f - expected) <= 2]
         ok = len(near) >= 3

@@ -7,7 +7,7 @@ audio itself holds within SLACK ms of the logged times, and judges lengths, not 
 - every text spoken with nothing else logged for the next 250 ms is heard near its time;
 - every stop that cuts a text off (the stop logged while the text is being said: at least 200 ms
   after it) with no sound logged for the next second leaves the output silent (zeros) until the
-  next sound: the longest silence between the stop and that sound is the whole gap but for
+  next logged sound: the longest silence between the stop and that sound is the whole gap but for
   2 * SLACK ms. Speech that the stop did not end goes on through the gap and breaks that silence.
   At least one such stop is needed.
 Usage: wavspeech.py FILE SPEECHLOG  Prints what it found; exits 1 on a mismatch."""
@@ -48,8 +48,8 @@ def main():
     heard = silenced = 0
 
     def nextsound(i):
-        """When the next event after the i-th that makes a sound is logged."""
-        return next((e[0] for e in events[i + 1:] if e[1] != 'stop'), events[i][0] + 10000)
+        """When the next event after the i-th that makes a sound is logged (None: none is)."""
+        return next((e[0] for e in events[i + 1:] if e[1] != 'stop'), None)
 
     for i, (at, kind, text) in enumerate(events):
         following = events[i + 1][0] if i + 1 < len(events) else at + 10000
@@ -64,6 +64,9 @@ def main():
             continue
         said = events[i - 1][0]
         after = nextsound(i)
+        # A stop as the program ends is not followed by a sound to measure the silence up to.
+        if after is None or after + SLACK > len(frames) * FRAME:
+            continue
         if at - said < 200 or after - at < GAP:
             continue
         if loudest(said, at + SLACK) < HEARD:
