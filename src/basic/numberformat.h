@@ -24,4 +24,13 @@ std::string printtext(const gwnumber& x);
 std::string hextext(const gwnumber& x);
 std::string octtext(const gwnumber& x);
 
+// The digits of a float in PRINT USING's fields, without sign or filler: fixed form with
+// `decimals` places after the point ("3.14", ".50" or "0"-less ".5" as GW-BASIC writes them),
+// or exponent form with `before` digits before the point and `decimals` after ("1.23E+05").
+// `forcedot` writes the point even with no places after it; `groupdigits` puts a comma between
+// groups of three digits before the point. An integer is taken as a single.
+std::string fixedtext(const gwnumber& x, int decimals, bool forcedot, bool groupdigits);
+std::string scientifictext(const gwnumber& x, int before, int decimals, bool forcedot,
+                           bool groupdigits);
+
 } // namespace zov::basic

@@ -38,8 +38,10 @@ class gwnumber {
 
     // An integer; outside -32768..32767 throws gwerror 6 (not soft).
     static gwnumber integer(long value);
-    // The nearest single or double to an IEEE double, halves to even. Throws a soft gwerror 6
-    // above GW-BASIC's largest float (about 1.701412E+38); a value too small becomes 0.
+    // A single or double from an IEEE double, its mantissa cut to the float's width (toward
+    // zero), as GW-BASIC's float functions deliver their results. Throws a soft gwerror 6 above
+    // GW-BASIC's largest float (about 1.701412E+38) or for an infinity, gwerror 5 for a NaN; a
+    // value too small becomes 0.
     static gwnumber single(double value);
     static gwnumber dbl(double value);
     // Exact from a whole number (a single rounds it to 24 bits).
@@ -127,8 +129,8 @@ gwnumber divide(const gwnumber& left, const gwnumber& right);
 // soft gwerror 11.
 gwnumber intdivide(const gwnumber& left, const gwnumber& right);
 gwnumber modulo(const gwnumber& left, const gwnumber& right);
-// `^`: a single (a double if either operand is a double); an integer exponent multiplies by
-// squaring, anything else goes through the float power. 0^negative is a soft division by zero;
+// `^`: always a single (GW-BASIC works powers in single precision); an integer exponent
+// multiplies by squaring, anything else goes through the float power. 0^negative is a soft division by zero;
 // a negative base to a fractional power is gwerror 5.
 gwnumber power(const gwnumber& left, const gwnumber& right);
 // Unary minus and ABS: an integer operand becomes a single (so -(-32768) fits).

@@ -3,8 +3,7 @@
 //
 // Number fields: # digit places, one "." decimal point, "," before the point (groups of three),
 // a leading or trailing "+" (sign), a trailing "-" (minus sign after the number), "**" (fill
-// with *), "$$" (floating dollar), "**$", "^^^^" (exponent form; "^^^^^" for three exponent
-// digits). Text fields: "!" (first character), "&" (whole text), "\  \" (two plus the number of
+// with *), "$$" (floating dollar), "**$", "^^^^" (exponent form). Text fields: "!" (first character), "&" (whole text), "\  \" (two plus the number of
 // blanks between the backslashes). "_" writes the next character as it is; every other
 // character is written as it is. A number too wide for its field is written whole, after "%".
 // When the values outnumber the fields, the format starts again from its beginning.
@@ -36,8 +35,13 @@ class usingformatter {
   private:
     std::string format_;
     std::size_t pos_ = 0;
-    bool used_ = false; // a value has been placed since pos_ last wrapped
+    bool cyclestart_ = true;    // no value placed since the format last began
+    std::string heldliteral_;   // literal text before the first field of a cycle
 };
+
+// For a format without any field: the text GW-BASIC writes before its Illegal function call
+// (the format with "_" escapes resolved).
+std::string usingliteral(std::string_view format);
 
 // The whole output of PRINT USING `format`; `values` (with no end of line).
 std::string printusing(std::string_view format, const std::vector<usingvalue>& values);

@@ -16,6 +16,9 @@ namespace zov::basic {
 // integer. A value beyond the float range is a soft gwerror 6 (result: the largest float of its
 // sign); a hex or octal value above 65535 is gwerror 6.
 gwnumber val(std::string_view text);
+// As VAL, but with `strict` a character after the number that cannot belong to it is gwerror 2
+// (as for a DATA item or an INPUT answer); "!" and "#" end a number without being an error.
+gwnumber readnumbertext(std::string_view text, bool strict);
 
 // A numeric literal read from program text at `pos`, where the text holds a digit, a point or
 // "&". `length` is the number of characters it spans (blanks after it not included).
