@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zov::basic {
 
@@ -36,9 +37,12 @@ constexpr int filenotfound = 53;
 constexpr int badfilemode = 54;
 constexpr int filealreadyopen = 55;
 constexpr int filealreadyexists = 58;
+constexpr int deviceioerror = 57;
 constexpr int diskfull = 61;
 constexpr int inputpastend = 62;
 constexpr int badfilename = 64;
+constexpr int toomanyfiles = 67;
+constexpr int deviceunavailable = 68;
 constexpr int pathfileaccesserror = 75;
 constexpr int pathnotfound = 76;
 } // namespace gwerrornumber
@@ -122,5 +126,10 @@ class filetable {
     struct state;
     std::unique_ptr<state> state_;
 };
+
+// Writes all of `bytes` to the descriptor, going on after interruptions: the one place where file
+// output meets the disk. Raises 61 Disk full when the device has no room (no space, a quota, the
+// file size limit) and 75 for any other failure.
+void writedescriptor(int fd, std::string_view bytes);
 
 } // namespace zov::basic
