@@ -85,8 +85,7 @@ std::string lines(filetable& files, int number) {
 
 struct readcase {
     const char* name;
-    const char* bytes;
-    std::size_t size;  // the literal may hold a NUL
+    std::string_view bytes;
     const char* items; // INPUT # of texts
     const char* lines; // LINE INPUT #
 };
