@@ -379,8 +379,13 @@ ansistring filetable::lineinput(int number) {
     if (file.peek() < 0)
         fail(gwerrornumber::inputpastend);
     ansistring line;
-    while (file.peek() >= 0 && !file.atlineend() && line.size() < longestitem)
+    // A longer line goes on as the next one, and a line end right after 255 bytes then ends an
+    // empty line, as in GW-BASIC.
+    while (file.peek() >= 0 && !file.atlineend()) {
         line += static_cast<char>(file.take());
+        if (line.size() == longestitem)
+            return line;
+    }
     file.takelineend();
     return line;
 }

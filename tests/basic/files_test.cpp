@@ -155,6 +155,36 @@ TEST(files, numberitemsendatblanks) {
     }
 }
 
+TEST(files, linesandtextsstopat255bytes) {
+    struct longcase {
+        std::string bytes;
+        std::vector<std::size_t> lines, items; // the lengths read
+    };
+    const std::string a300(300, 'a');
+    const longcase cases[] = {
+        {a300 + "\r\nb\r\n", {255, 45, 1}, {255, 45, 1}},
+        {a300.substr(45) + "\r\nb\r\n", {255, 0, 1}, {255, 0, 1}},
+        {"\"" + a300 + "\",b\r\n", {255, 49}, {255, 46, 1}},
+    };
+    scratchfolder folder;
+    filetable files(folder.path());
+    for (const longcase& c : cases) {
+        folder.put("LONG.TXT", c.bytes);
+        std::vector<std::size_t> lengths;
+        files.open("LONG.TXT", filemode::input, 1);
+        while (!files.endoffile(1))
+            lengths.push_back(files.lineinput(1).size());
+        files.close(1);
+        EXPECT_EQ(lengths, c.lines) << c.bytes;
+        lengths.clear();
+        files.open("LONG.TXT", filemode::input, 1);
+        while (!files.endoffile(1))
+            lengths.push_back(files.inputfield(1, fieldwant::text).size());
+        files.close(1);
+        EXPECT_EQ(lengths, c.items) << c.bytes;
+    }
+}
+
 TEST(files, writeappendandreadback) {
     scratchfolder folder;
     filetable files(folder.path());
