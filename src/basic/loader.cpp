@@ -489,11 +489,12 @@ class lexer {
                 ++q;
             if (q > p_ + 2) {
                 const std::string_view rest = std::string_view(text_).substr(q);
-                const std::string_view word = reservedwordat(rest);
-                if (word == "TO" || word == "SUB") {
+                const bool sub = rest.size() >= 3 && upper(rest[0]) == 'S' &&
+                                 upper(rest[1]) == 'U' && upper(rest[2]) == 'B';
+                if (reservedwordat(rest) == "TO" || sub) {
                     t.type = token::tkeyword;
-                    t.word = word == "TO" ? kw::go_to : kw::gosub;
-                    p_ = q + word.size();
+                    t.word = sub ? kw::gosub : kw::go_to;
+                    p_ = q + (sub ? 3 : 2);
                     return;
                 }
             }

@@ -53,6 +53,7 @@ runresult runbasic(const std::string& source, runsetup setup) {
     host.loop.ondeliver = {};
     zov::languagebase = 1000;
     result.waves = host.waves.log;
+    result.sleeps = host.loop.sleeps;
     return result;
 }
 

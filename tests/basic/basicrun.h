@@ -13,6 +13,7 @@ namespace basictest {
 struct runresult {
     std::string output;             // the screen's finished lines in UTF-8, "\n" after each
     std::vector<std::string> waves; // the sound bank's log
+    std::vector<int> sleeps;        // every wait without messages (pause marks), in ms
     std::string error;              // the message that ended the run, "" at END
     zov::basic::failure kind = zov::basic::failure::syntax;
     int line = -1; // the line of the error

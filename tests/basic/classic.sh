@@ -23,7 +23,7 @@ for program in "$2"/*.bas; do
     [ -f "$2/$name.in" ] && input="$2/$name.in"
     mkdir "$work/$name" && cp "$program" "$work/$name/PROG.BAS"
     # pcbasic reads nothing from a terminal or /dev/null: its input always comes through a pipe.
-    (cd "$work/$name" && cat "$input" | timeout 120 pcbasic PROG.BAS -n -q 2>/dev/null) |
+    (cd "$work/$name" && cat "$input" | timeout 300 pcbasic PROG.BAS -n -q 2>/dev/null) |
         cleaned >"$work/$name.theirs"
     rm -f "$work/$name"/*.TMP
     (cd "$work/$name" && tr -d '\r' <"$input" | timeout 60 ../interpret --console PROG.BAS 2>&1) |

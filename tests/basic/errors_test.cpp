@@ -131,7 +131,8 @@ TEST(errors, inthelanguageoftheinterface) {
                                                   {3000, "Delenie nulou v riadku 10"}}) {
         zov::languagebase = base;
         try {
-            zov::basic::runprogram(*zov::basic::loadprogram("10 PRINT 1/0\n"), {});
+            zov::basic::runprogram(
+                *zov::basic::loadprogram("0 OPTION TERMINAL\n10 PRINT 1/0\n"), {});
             ADD_FAILURE() << "no error";
         } catch (const zov::basic::basicerror& e) {
             EXPECT_EQ(std::string(e.what()), message);
