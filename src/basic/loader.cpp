@@ -1036,7 +1036,9 @@ class parser {
             return true;
         }
         case kw::line: {
-            needword(kw::input, "INPUT");
+            if (!isword(kw::input))
+                fail(failure::notbuilt, line_, "LINE"); // the graphics statement
+            take();
             lineinput();
             return true;
         }
