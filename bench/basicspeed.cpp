@@ -153,7 +153,9 @@ int main(int argc, char* argv[]) {
                 yabasicrate, pcbasicrate);
 
     // Peak memory: the console runner with the array filled, beside the same runner with none.
-    writefile(dir + "/array.bas", "10 DIM A(100000): FOR I=0 TO 100000: A(I)=I: NEXT I: END\n");
+    // GW-BASIC's subscripts stop at 32767: the terminal's own dialect has the larger array.
+    writefile(dir + "/array.bas", "0 OPTION TERMINAL\n"
+                                  "10 DIM A(100000): FOR I=0 TO 100000: A(I)=I: NEXT I: END\n");
     writefile(dir + "/none.bas", "10 END\n");
     const childrun witharray = runchild({interpret, "--console", dir + "/array.bas"});
     const childrun without = runchild({interpret, "--console", dir + "/none.bas"});

@@ -1,3 +1,4 @@
+0 OPTION TERMINAL
 10 REM Hádaj číslo od 1 do 100. Zvuk napovie: vysoký tón - hľadané číslo je väčšie, nízky - menšie.
 20 RANDOMIZE
 30 C=INT(RND*100)+1: P=0

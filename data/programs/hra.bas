@@ -1,3 +1,4 @@
+0 OPTION TERMINAL
 1 REM HRA, ciele: reakčná hra so zvukovými signálmi.
 2 REM Na signál treba stlačiť medzerník; cieľom je presne 21 bodov na čo najmenej pokusov.
 3 REM Premenné: L stupeň, S signál, B body signálu, Z skóre, A pokusy, G hry, R() rekordy.

@@ -1,3 +1,4 @@
+0 OPTION TERMINAL
 10 REM Hovoriaca kalkulačka: prvé číslo, znamienko a druhé číslo; prázdne znamienko skončí.
 20 PRINT "hovoriaca kalkulačka."
 30 INPUT "prvé číslo";A

@@ -1,3 +1,4 @@
+0 OPTION TERMINAL
 10 REM Prieskumník kláves a zvukov: každá klávesa zaznie a povie sa.
 20 REM Číslice 0 až 9 vyberú sadu vĺn, písmená a znaky hrajú tón, medzerník pípne, pomlčka skončí.
 30 W=0: SOUND 440,0,300: REM úvodný tón: prieskumník je pripravený

@@ -1,3 +1,4 @@
+0 OPTION TERMINAL
 10 REM Násobilka: desať príkladov, za každý správny bod.
 20 REM Najlepšie skóre N sa pamätá, kým program beží; po kole sa dá hrať znova.
 30 RANDOMIZE: N=0

@@ -36,6 +36,7 @@ enum class failure {
     duplicateline, // the same line number twice
     toolong,       // the program exceeds maxsourcebytes
     linetoolong,   // a line exceeds maxlinelength
+    notbuilt,      // a reserved word of GW-BASIC this BASIC does not have: "CIRCLE in line 20"
     // while running
     undefinedline,
     returnwithoutgosub,
@@ -58,21 +59,25 @@ enum class failure {
     outofmemory,
     inputpastend,
     statementlimit, // only when a run is given a statement limit
+    classicerror,   // any other error of the classic dialect, by its GW-BASIC number
 };
 
 // An error of loading or running. what() is the message in the interface language, UTF-8, ready
 // for the error box and for speech: "Division by zero in 120".
 class basicerror : public zov::error {
   public:
-    basicerror(failure kind, int line, const std::string& message)
-        : zov::error(message), kind_(kind), line_(line) {}
+    basicerror(failure kind, int line, const std::string& message, int number = 0)
+        : zov::error(message), kind_(kind), line_(line), number_(number) {}
     failure kind() const { return kind_; }
+    // GW-BASIC's error number in the classic dialect (ERR), 0 when it has none.
+    int number() const { return number_; }
     // The program's line number; for a file line without a number, the line of the file.
     int line() const { return line_; }
 
   private:
     failure kind_;
     int line_;
+    int number_;
 };
 
 struct program;
@@ -91,6 +96,9 @@ struct runoptions {
     // INPUT: asks the user for one line, `prompt` shown with it (Windows-1250). False at the end
     // of input, which ends the run with its error.
     std::function<bool(const ansistring& prompt, ansistring& answer)> input;
+    // True when no key will ever come (the end of standard input), so that INPUT$ ends the run
+    // with its error instead of waiting; not set, keys are waited for.
+    std::function<bool()> keysended;
     // Ends the run with failure::statementlimit after this many statements; 0 for no limit.
     long long statementlimit = 0;
     // When given, receives how many statements the run executed.

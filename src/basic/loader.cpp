@@ -1,6 +1,9 @@
 // The loader: source text to the program's flat list of statements.
 #include "basic/basictexts.h"
+#include "basic/files.h"
 #include "basic/program.h"
+#include "basic/reservedwords.h"
+#include "basic/val.h"
 #include "runtime/cp1250.h"
 
 #include <algorithm>
@@ -185,6 +188,35 @@ enum class kw {
     and_,
     or_,
     mod,
+    // the classic dialect's own
+    xor_,
+    eqv,
+    imp,
+    defint,
+    defsng,
+    defdbl,
+    defstr,
+    def,
+    fn,
+    swap,
+    erase,
+    locate,
+    write,
+    line,
+    resume,
+    error,
+    open,
+    close,
+    kill,
+    name,
+    option,
+    using_,
+    tab,
+    spc,
+    color,
+    key,
+    width,
+    off,
     function, // a built-in function: `fn` says which
 };
 
@@ -209,7 +241,18 @@ constexpr std::array functions{
     functioninfo{"COS", op::fncos, "n"},       functioninfo{"TAN", op::fntan, "n"},
     functioninfo{"ATN", op::fnatn, "n"},       functioninfo{"EXP", op::fnexp, "n"},
     functioninfo{"LOG", op::fnlog, "n"},       functioninfo{"PEEK", op::fnpeek, "n"},
+    // the classic dialect's own
+    functioninfo{"CINT", op::fncint, "n"},     functioninfo{"CSNG", op::fncsng, "n"},
+    functioninfo{"CDBL", op::fncdbl, "n"},     functioninfo{"HEX$", op::fnhex, "n"},
+    functioninfo{"OCT$", op::fnoct, "n"},      functioninfo{"SPACE$", op::fnspace, "n"},
+    functioninfo{"STRING$", op::fnstring, "n*"}, functioninfo{"POS", op::fnpos, "n"},
+    functioninfo{"CSRLIN", op::fncsrlin, ""},  functioninfo{"ERR", op::fnerr, ""},
+    functioninfo{"ERL", op::fnerl, ""},        functioninfo{"FRE", op::fnfre, "*"},
+    functioninfo{"EOF", op::fneof, "n"},       functioninfo{"LOF", op::fnlof, "n"},
+    functioninfo{"INPUT$", op::fninputs, "n|n"},
 };
+// The first function of the classic dialect's own; the terminal's own are before it.
+constexpr size_t firstclassicfunction = 28;
 
 const std::unordered_map<std::string, kw>& keywords() {
     static const std::unordered_map<std::string, kw> table{
@@ -224,9 +267,31 @@ const std::unordered_map<std::string, kw>& keywords() {
         {"CLS", kw::cls},      {"SOUND", kw::sound}, {"BEEP", kw::beep},
         {"CLICK", kw::click},  {"SAY", kw::say},     {"SLEEP", kw::sleep},
         {"NOT", kw::not_},     {"AND", kw::and_},    {"OR", kw::or_},
-        {"MOD", kw::mod},
+        {"MOD", kw::mod},      {"OPTION", kw::option},
     };
     return table;
+}
+
+// The classic dialect's statements and operators beside those it shares with the terminal's.
+const std::unordered_map<std::string, kw>& classickeywords() {
+    static const std::unordered_map<std::string, kw> table{
+        {"XOR", kw::xor_},       {"EQV", kw::eqv},       {"IMP", kw::imp},
+        {"DEFINT", kw::defint},  {"DEFSNG", kw::defsng}, {"DEFDBL", kw::defdbl},
+        {"DEFSTR", kw::defstr},  {"DEF", kw::def},       {"FN", kw::fn},
+        {"SWAP", kw::swap},      {"ERASE", kw::erase},   {"LOCATE", kw::locate},
+        {"WRITE", kw::write},    {"LINE", kw::line},     {"RESUME", kw::resume},
+        {"ERROR", kw::error},    {"OPEN", kw::open},     {"CLOSE", kw::close},
+        {"KILL", kw::kill},      {"NAME", kw::name},
+        {"USING", kw::using_},   {"TAB", kw::tab},       {"SPC", kw::spc},
+        {"COLOR", kw::color},    {"KEY", kw::key},       {"WIDTH", kw::width},
+        {"OFF", kw::off},
+    };
+    return table;
+}
+
+// The terminal's own words, names in the classic dialect.
+bool terminalonly(kw word) {
+    return word == kw::click || word == kw::say || word == kw::sleep;
 }
 
 int functionindex(const std::string& name) {
@@ -242,6 +307,7 @@ enum sym : int { le = 256, ge, ne };
 struct token {
     enum kind { tend, tnumber, ttext, tname, tkeyword, tsymbol, trest } type = tend;
     double number = 0;
+    gwnumber constant; // a number's value in the classic dialect
     ansistring text; // a text's bytes, a name in capitals with its "$", a rest's raw bytes
     kw word = kw::none;
     int fn = -1;
@@ -260,7 +326,8 @@ char upper(char c) {
 
 class lexer {
   public:
-    lexer(const ansistring& text, int line) : text_(text), line_(line) {}
+    lexer(const ansistring& text, int line, bool classic)
+        : text_(text), line_(line), classic_(classic) {}
 
     std::vector<token> tokens() {
         std::vector<token> out;
@@ -277,7 +344,11 @@ class lexer {
                 p_ = text_.size();
                 break;
             }
-            if (isdigitchar(c) ||
+            if (classic_ && (isdigitchar(c) || c == '&' ||
+                             (c == '.' && p_ + 1 < text_.size() && isdigitchar(text_[p_ + 1])))) {
+                t.type = token::tnumber;
+                readclassicnumber(t);
+            } else if (isdigitchar(c) ||
                 (c == '.' && p_ + 1 < text_.size() && isdigitchar(text_[p_ + 1]))) {
                 t.type = token::tnumber;
                 t.number = readnumber();
@@ -322,7 +393,9 @@ class lexer {
   private:
     const ansistring& text_;
     int line_;
+    bool classic_;
     size_t p_ = 0;
+    bool afterfn_ = false; // the name after FN is read as it is
 
     double readnumber() {
         const size_t start = p_;
@@ -374,7 +447,89 @@ class lexer {
         return static_cast<double>(value);
     }
 
+    void readclassicnumber(token& t) {
+        try {
+            const numberliteral literal = readnumberliteral(text_, p_);
+            if (literal.length == 0)
+                fail(failure::syntax, line_, expectedphrase(textid::expectedexpression));
+            t.constant = literal.value;
+            p_ += literal.length;
+        } catch (const gwerror& e) {
+            if (!e.soft())
+                fail(failure::overflow, line_);
+            t.constant = e.result();
+        }
+        t.number = t.constant.value();
+    }
+
+    // A name of the classic dialect: letters, digits and dots, and its type sign.
+    void readclassicname(token& t) {
+        const size_t start = p_;
+        while (p_ < text_.size() &&
+               (isletter(text_[p_]) || isdigitchar(text_[p_]) || text_[p_] == '.'))
+            ++p_;
+        t.type = token::tname;
+        for (size_t i = start; i < p_; ++i)
+            t.text += upper(text_[i]);
+        if (p_ < text_.size() &&
+            (text_[p_] == '$' || text_[p_] == '%' || text_[p_] == '!' || text_[p_] == '#'))
+            t.text += text_[p_++];
+    }
+
+    void readclassicword(token& t) {
+        if (afterfn_) {
+            afterfn_ = false;
+            readclassicname(t);
+            return;
+        }
+        // "GO TO" and "GO SUB" written apart.
+        if (upper(text_[p_]) == 'G' && p_ + 1 < text_.size() && upper(text_[p_ + 1]) == 'O') {
+            size_t q = p_ + 2;
+            while (q < text_.size() && text_[q] == ' ')
+                ++q;
+            if (q > p_ + 2) {
+                const std::string_view rest = std::string_view(text_).substr(q);
+                const bool sub = rest.size() >= 3 && upper(rest[0]) == 'S' &&
+                                 upper(rest[1]) == 'U' && upper(rest[2]) == 'B';
+                if (reservedwordat(rest) == "TO" || sub) {
+                    t.type = token::tkeyword;
+                    t.word = sub ? kw::gosub : kw::go_to;
+                    p_ = q + (sub ? 3 : 2);
+                    return;
+                }
+            }
+        }
+        const std::string_view word = reservedwordat(std::string_view(text_).substr(p_));
+        if (word.empty()) {
+            readclassicname(t);
+            return;
+        }
+        p_ += word.size();
+        const std::string spelled(word);
+        t.type = token::tkeyword;
+        if (const auto found = keywords().find(spelled);
+            found != keywords().end() && !terminalonly(found->second)) {
+            t.word = found->second;
+        } else if (const auto own = classickeywords().find(spelled);
+                   own != classickeywords().end()) {
+            t.word = own->second;
+            afterfn_ = t.word == kw::fn;
+        } else if (const int fn = functionindex(spelled);
+                   fn >= 0 && spelled != "UCASE$" && spelled != "LCASE$") {
+            t.word = kw::function, t.fn = fn;
+        } else {
+            // Not built: an error where the parser meets it. OUTPUT reads OUT PUT, as GW-BASIC
+            // has it, and OPEN takes the two.
+            t.word = kw::none;
+            t.text = spelled;
+        }
+    }
+
     void readword(token& t) {
+        if (classic_) {
+            readclassicword(t);
+            return;
+        }
         const size_t start = p_;
         while (p_ < text_.size() &&
                (isletter(text_[p_]) || isdigitchar(text_[p_]) || text_[p_] == '.'))
@@ -383,9 +538,10 @@ class lexer {
         for (size_t i = start; i < p_; ++i)
             word += upper(text_[i]);
         if (p_ < text_.size() && text_[p_] == '$') {
-            if (functionindex(word + "$") >= 0) {
+            if (const int fn = functionindex(word + "$");
+                fn >= 0 && fn < static_cast<int>(firstclassicfunction)) {
                 ++p_;
-                t.type = token::tkeyword, t.word = kw::function, t.fn = functionindex(word + "$");
+                t.type = token::tkeyword, t.word = kw::function, t.fn = fn;
                 return;
             }
         }
@@ -393,7 +549,7 @@ class lexer {
             t.type = token::tkeyword, t.word = found->second;
             return;
         }
-        if (const int fn = functionindex(word); fn >= 0) {
+        if (const int fn = functionindex(word); fn >= 0 && fn < int(firstclassicfunction)) {
             t.type = token::tkeyword, t.word = kw::function, t.fn = fn;
             return;
         }
@@ -447,11 +603,13 @@ constexpr int endofline = -2; // a jump to the line after, patched when the line
 
 class parser {
   public:
-    explicit parser(program& out) : out_(out) {}
+    explicit parser(program& out) : out_(out), classic_(!out.terminal) {
+        deftypes_.fill('!');
+    }
 
     void parseline(const sourceline& source) {
         line_ = source.number;
-        tokens_ = lexer(source.text, line_).tokens();
+        tokens_ = lexer(source.text, line_, classic_).tokens();
         at_ = 0;
         const size_t first = out_.statements.size();
         linestart_[line_] = static_cast<int>(first);
@@ -485,6 +643,17 @@ class parser {
             for (size_t i = 0; i < s.targetlines.size(); ++i)
                 s.targets.push_back(linestatement(s.targetlines[i]));
         }
+        for (statement& s : out_.statements)
+            if (s.kind == st::onerror && s.targetline > 0)
+                s.jumpto = linestatement(s.targetline);
+            else if (s.kind == st::resume && s.slot == 2)
+                s.jumpto = linestatement(s.targetline);
+        out_.numkinds.resize(numvars_.size());
+        for (const auto& [name, slot] : numvars_)
+            out_.numkinds[static_cast<size_t>(slot)] = kindofname(name);
+        out_.arraykinds.resize(numarrays_.size());
+        for (const auto& [name, slot] : numarrays_)
+            out_.arraykinds[static_cast<size_t>(slot)] = kindofname(name);
         out_.numvars = static_cast<int>(numvars_.size());
         out_.textvars = static_cast<int>(textvars_.size());
         out_.numarrays = static_cast<int>(numarrays_.size());
@@ -493,6 +662,9 @@ class parser {
 
   private:
     program& out_;
+    bool classic_;
+    std::array<char, 26> deftypes_{}; // DEFINT and its kin: the type sign of each first letter
+    std::unordered_map<std::string, int> fnnames_;
     std::vector<token> tokens_;
     size_t at_ = 0;
     int line_ = 0;
@@ -508,6 +680,25 @@ class parser {
     }
 
     const token& peek() const { return tokens_[at_]; }
+
+    // A name with its type sign: in the classic dialect a name without one takes the sign its
+    // first letter has from DEFINT, DEFSNG, DEFDBL and DEFSTR (single precision by default).
+    std::string resolvename(std::string name) const {
+        if (!classic_)
+            return name;
+        const char last = name.back();
+        if (last == '$' || last == '%' || last == '!' || last == '#')
+            return name;
+        return name + deftypes_[static_cast<size_t>(name[0] - 'A')];
+    }
+    std::string takename() { return resolvename(take().text); }
+    bool istextname(const std::string& name) const { return resolvename(name).back() == '$'; }
+    static numberkind kindofname(const std::string& name) {
+        return name.back() == '%' ? numberkind::integer
+               : name.back() == '#' ? numberkind::dbl
+               : name.back() == '!' ? numberkind::single
+                                    : numberkind::dbl;
+    }
     const token& take() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
     bool issymbol(int symbol) const {
         return peek().type == token::tsymbol && peek().symbol == symbol;
@@ -599,7 +790,17 @@ class parser {
         }
         if (t.type != token::tkeyword)
             expected(textid::expectedstatement);
+        if (t.word == kw::none)
+            fail(failure::notbuilt, line_, t.text);
+        if (t.word == kw::function && functions[static_cast<size_t>(t.fn)].kind == op::fnmid &&
+            classic_) {
+            take();
+            midassignment();
+            return;
+        }
         const kw word = take().word;
+        if (classic_ && classicstatement(word))
+            return;
         switch (word) {
         case kw::rem:
         case kw::data:
@@ -630,6 +831,11 @@ class parser {
             emit(st::ret);
             return;
         case kw::on: {
+            if (classic_ && acceptword(kw::error)) {
+                needword(kw::go_to, "GOTO");
+                emit(st::onerror).targetline = linenumber();
+                return;
+            }
             node choice = numeric(expression());
             st kind;
             if (acceptword(kw::go_to))
@@ -675,7 +881,7 @@ class parser {
             do {
                 if (peek().type != token::tname)
                     expected(textid::expectedvariable);
-                const std::string name = take().text;
+                const std::string name = takename();
                 if (!issymbol('('))
                     expectedsign("(");
                 target a = arraytarget(name);
@@ -724,6 +930,11 @@ class parser {
         case kw::beep:
             emit(st::beep);
             return;
+        case kw::option: // OPTION TERMINAL, read before the program
+            while (!atstatementend())
+                take();
+            emit(st::nothing);
+            return;
         case kw::click:
             emit(st::click).exprs.push_back(numeric(expression()));
             return;
@@ -739,13 +950,316 @@ class parser {
         }
     }
 
+    // The statements of the classic dialect alone; false for those it shares.
+    bool classicstatement(kw word) {
+        switch (word) {
+        case kw::defint:
+        case kw::defsng:
+        case kw::defdbl:
+        case kw::defstr:
+            deftype(word == kw::defint   ? '%'
+                    : word == kw::defsng ? '!'
+                    : word == kw::defdbl ? '#'
+                                         : '$');
+            return true;
+        case kw::def:
+            deffn();
+            return true;
+        case kw::swap: {
+            target first = variable();
+            needsymbol(',');
+            target second = variable();
+            statement& s = emit(st::swap);
+            if (istexttarget(first) != istexttarget(second) ||
+                (!istexttarget(first) && kindoftarget(first) != kindoftarget(second))) {
+                s.kind = st::fail;
+                s.slot = static_cast<int>(failure::typemismatch);
+            }
+            s.vars.push_back(std::move(first));
+            s.vars.push_back(std::move(second));
+            return true;
+        }
+        case kw::erase: {
+            std::vector<target> arrays;
+            do {
+                if (peek().type != token::tname)
+                    expected(textid::expectedvariable);
+                const std::string name = takename();
+                target a;
+                const bool text = name.back() == '$';
+                a.kind = text ? op::strarray : op::numarray;
+                a.slot = slotof(text ? textarrays_ : numarrays_, name);
+                arrays.push_back(std::move(a));
+            } while (acceptsymbol(','));
+            emit(st::erase).vars = std::move(arrays);
+            return true;
+        }
+        case kw::resume: {
+            statement& s = emit(st::resume);
+            s.slot = 0;
+            if (acceptword(kw::next)) {
+                s.slot = 1;
+            } else if (peek().type == token::tnumber) {
+                const int number = linenumber();
+                if (number != 0)
+                    s.slot = 2, s.targetline = number;
+            }
+            return true;
+        }
+        case kw::error:
+            emit(st::error).exprs.push_back(numeric(expression()));
+            return true;
+        case kw::open:
+            openstatement();
+            return true;
+        case kw::close: {
+            std::vector<node> numbers;
+            while (!atstatementend()) {
+                acceptsymbol('#');
+                numbers.push_back(numeric(expression()));
+                if (!acceptsymbol(','))
+                    break;
+            }
+            emit(st::close).exprs = std::move(numbers);
+            return true;
+        }
+        case kw::kill:
+            emit(st::kill).exprs.push_back(textual(expression()));
+            return true;
+        case kw::name: {
+            node from = textual(expression());
+            needname("AS");
+            node to = textual(expression());
+            statement& s = emit(st::name);
+            s.exprs.push_back(std::move(from));
+            s.exprs.push_back(std::move(to));
+            return true;
+        }
+        case kw::line: {
+            if (!isword(kw::input))
+                fail(failure::notbuilt, line_, "LINE"); // the graphics statement
+            take();
+            lineinput();
+            return true;
+        }
+        case kw::write: {
+            statement& s = emit(st::write);
+            if (acceptsymbol('#')) {
+                s.kind = st::writefile;
+                s.exprs.push_back(numeric(expression()));
+                needsymbol(',');
+            }
+            std::vector<node> values;
+            while (!atstatementend()) {
+                values.push_back(expression());
+                if (!acceptsymbol(',') && !acceptsymbol(';'))
+                    break;
+            }
+            for (node& value : values)
+                out_.statements.back().exprs.push_back(std::move(value));
+            return true;
+        }
+        case kw::locate: {
+            std::vector<node> values;
+            for (;;) {
+                if (issymbol(',') || atstatementend())
+                    values.push_back(failnode(static_cast<failure>(-1), false));
+                else
+                    values.push_back(numeric(expression()));
+                if (!acceptsymbol(','))
+                    break;
+            }
+            if (values.size() > 5)
+                expected(textid::expectedendofstatement);
+            emit(st::locate).exprs = std::move(values);
+            return true;
+        }
+        case kw::option:
+            // OPTION TERMINAL is read before the program; OPTION BASE changes nothing here, as
+            // every array has its element 0.
+            while (!atstatementend())
+                take();
+            emit(st::nothing);
+            return true;
+        case kw::color:
+        case kw::key:
+        case kw::width:
+            // The colours, the function key line and the screen width mean nothing to a screen
+            // that is read aloud: their arguments are read and nothing is done.
+            while (!atstatementend())
+                take();
+            emit(st::nothing);
+            return true;
+        case kw::randomize: {
+            statement& s = emit(st::randomize);
+            if (!atstatementend())
+                s.exprs.push_back(numeric(expression()));
+            return true;
+        }
+        case kw::sound: {
+            node frequency = numeric(expression());
+            needsymbol(',');
+            node duration = numeric(expression());
+            statement& s = emit(st::sound);
+            s.exprs.push_back(std::move(frequency));
+            s.exprs.push_back(std::move(duration));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // A word that is no reserved word, as OPEN's OUTPUT, APPEND and AS: true when it was there.
+    bool acceptname(const char* word) {
+        if (peek().type != token::tname)
+            return false;
+        std::string name = peek().text;
+        if (name.back() == '#')
+            name.pop_back(); // "AS#1": the sign belongs to the file number
+        if (name != word)
+            return false;
+        const bool hash = peek().text.back() == '#';
+        take();
+        if (!hash)
+            acceptsymbol('#');
+        return true;
+    }
+    bool acceptunbuilt(const char* word) {
+        if (peek().type != token::tkeyword || peek().word != kw::none || peek().text != word)
+            return false;
+        take();
+        return true;
+    }
+    void needname(const char* word) {
+        if (!acceptname(word))
+            expectedsign(word);
+    }
+
+    // OPEN name FOR INPUT|OUTPUT|APPEND AS [#]n, or OPEN "mode", [#]n, name.
+    void openstatement() {
+        node first = textual(expression());
+        statement s;
+        if (acceptsymbol(',')) {
+            acceptsymbol('#');
+            node file = numeric(expression());
+            needsymbol(',');
+            node name = textual(expression());
+            if (first.kind != op::text)
+                expected(textid::expectedexpression);
+            try {
+                s.slot = static_cast<int>(filetable::modefromletter(first.text));
+            } catch (const gwerror&) {
+                // Bad file mode, when the statement runs.
+                node code = make(op::number);
+                code.constant = gwnumber::integer(54);
+                code.number = 54;
+                emit(st::error).exprs.push_back(std::move(code));
+                return;
+            }
+            s.exprs.push_back(std::move(name));
+            s.exprs.push_back(std::move(file));
+        } else {
+            needword(kw::for_, "FOR");
+            if (acceptword(kw::input))
+                s.slot = static_cast<int>(filemode::input);
+            else if (acceptunbuilt("OUT") && acceptunbuilt("PUT"))
+                s.slot = static_cast<int>(filemode::output);
+            else if (acceptname("APPEND"))
+                s.slot = static_cast<int>(filemode::append);
+            else
+                expectedsign("INPUT");
+            needname("AS");
+            s.exprs.push_back(std::move(first));
+            s.exprs.push_back(numeric(expression()));
+        }
+        statement& out = emit(st::open);
+        out.slot = s.slot;
+        out.exprs = std::move(s.exprs);
+    }
+
+    void deftype(char sign) {
+        do {
+            if (peek().type != token::tname || peek().text.size() != 1)
+                expected(textid::expectedvariable);
+            const char first = take().text[0];
+            char last = first;
+            if (acceptsymbol('-')) {
+                if (peek().type != token::tname || peek().text.size() != 1)
+                    expected(textid::expectedvariable);
+                last = take().text[0];
+            }
+            for (char c = first; c <= last; ++c)
+                deftypes_[static_cast<size_t>(c - 'A')] = sign;
+        } while (acceptsymbol(','));
+        emit(st::nothing);
+    }
+
+    static bool istexttarget(const target& t) {
+        return t.kind == op::strvar || t.kind == op::strarray;
+    }
+    numberkind kindoftarget(const target& t) const {
+        const auto& names = t.kind == op::numvar ? numvars_ : numarrays_;
+        for (const auto& [name, slot] : names)
+            if (slot == t.slot)
+                return kindofname(name);
+        return numberkind::single;
+    }
+
+    // MID$(v$, start[, length]) = text
+    void midassignment() {
+        needsymbol('(');
+        target t = variable();
+        needsymbol(',');
+        node start = numeric(expression());
+        node length;
+        bool haslength = false;
+        if (acceptsymbol(',')) {
+            length = numeric(expression());
+            haslength = true;
+        }
+        needsymbol(')');
+        needsymbol('=');
+        node value = expression();
+        statement& s = emit(st::midassign);
+        if (!istexttarget(t) || !istext(value.kind)) {
+            s.kind = st::fail;
+            s.slot = static_cast<int>(failure::typemismatch);
+        }
+        s.vars.push_back(std::move(t));
+        s.exprs.push_back(std::move(start));
+        if (haslength)
+            s.exprs.push_back(std::move(length));
+        s.exprs.push_back(std::move(value));
+    }
+
+    void lineinput() {
+        statement& s = emit(st::lineinput);
+        if (acceptsymbol('#')) {
+            s.kind = st::lineinputfile;
+            s.exprs.push_back(numeric(expression()));
+            needsymbol(',');
+        } else {
+            acceptsymbol(';');
+            if (peek().type == token::ttext) {
+                s.text = take().text;
+                if (!acceptsymbol(';'))
+                    needsymbol(',');
+            }
+        }
+        target t = variable();
+        if (!istexttarget(t))
+            expected(textid::expectedvariable);
+        out_.statements.back().vars.push_back(std::move(t));
+    }
+
     void data(const ansistring& rest) {
         out_.datalines.emplace_back(line_, static_cast<int>(out_.data.size()));
         size_t p = 0;
         for (;;) {
             while (p < rest.size() && rest[p] == ' ')
                 ++p;
-            dataitem item{{}, false, line_};
+            datum item{{}, false, line_};
             if (p < rest.size() && rest[p] == '"') {
                 const size_t close = rest.find('"', p + 1);
                 const size_t stop = close == ansistring::npos ? rest.size() : close;
@@ -792,7 +1306,7 @@ class parser {
     target variable() {
         if (peek().type != token::tname)
             expected(textid::expectedvariable);
-        const std::string name = take().text;
+        const std::string name = takename();
         if (issymbol('('))
             return arraytarget(name);
         target t;
@@ -818,14 +1332,55 @@ class parser {
     }
 
     void print() {
-        statement& s = emit(st::print);
+        node file;
+        bool tofile = false;
+        if (classic_ && acceptsymbol('#')) {
+            file = numeric(expression());
+            tofile = true;
+            needsymbol(',');
+        }
+        if (classic_ && acceptword(kw::using_)) {
+            node format = textual(expression());
+            needsymbol(';');
+            statement& s = emit(tofile ? st::printusingfile : st::printusing);
+            if (tofile)
+                s.exprs.push_back(std::move(file));
+            s.exprs.push_back(std::move(format));
+            std::vector<printitem> items;
+            while (!atstatementend()) {
+                printitem item{expression(), 0};
+                if (acceptsymbol(';') || acceptsymbol(','))
+                    item.mode = 1;
+                else if (!atstatementend())
+                    expectedsign(";");
+                items.push_back(std::move(item));
+            }
+            out_.statements.back().items = std::move(items);
+            return;
+        }
+        statement& s = emit(tofile ? st::printfile : st::print);
+        if (tofile)
+            s.exprs.push_back(std::move(file));
         std::vector<printitem> items;
         while (!atstatementend()) {
+            if (classic_ && (isword(kw::tab) || isword(kw::spc))) {
+                const bool tab = take().word == kw::tab;
+                needsymbol('(');
+                printitem item{numeric(expression()), 1};
+                item.what = tab ? printitem::tab : printitem::spc;
+                needsymbol(')');
+                if (acceptsymbol(','))
+                    item.mode = 2;
+                else if (!acceptsymbol(';') && atstatementend())
+                    item.mode = 0;
+                items.push_back(std::move(item));
+                continue;
+            }
             if (issymbol(';') || issymbol(',')) {
                 // A separator with no item before it moves on by itself: "PRINT ,X".
                 const std::uint8_t mode = take().symbol == ';' ? 1 : 2;
                 if (mode == 2)
-                    items.push_back({node{op::text, 0, 0, {}, {}}, mode});
+                    items.push_back({make(op::text), mode});
                 continue;
             }
             printitem item{expression(), 0};
@@ -841,6 +1396,19 @@ class parser {
     }
 
     void input() {
+        if (classic_ && acceptsymbol('#')) {
+            node file = numeric(expression());
+            needsymbol(',');
+            std::vector<target> vars{variable()};
+            while (acceptsymbol(','))
+                vars.push_back(variable());
+            statement& s = emit(st::inputfile);
+            s.exprs.push_back(std::move(file));
+            s.vars = std::move(vars);
+            return;
+        }
+        // INPUT; keeps the cursor on the line of the answer.
+        const bool stay = classic_ && acceptsymbol(';');
         ansistring prompt = "? ";
         if (peek().type == token::ttext) {
             prompt = take().text;
@@ -857,6 +1425,7 @@ class parser {
         statement& s = emit(st::input);
         s.text = prompt;
         s.vars = std::move(vars);
+        s.slot = stay ? 1 : 0;
     }
 
     void ifstatement() {
@@ -886,11 +1455,11 @@ class parser {
     }
 
     void forstatement() {
-        if (peek().type != token::tname || peek().text.back() == '$')
+        if (peek().type != token::tname || istextname(peek().text))
             expected(textid::expectedvariable);
         target t;
         t.kind = op::numvar;
-        t.slot = slotof(numvars_, take().text);
+        t.slot = slotof(numvars_, takename());
         needsymbol('=');
         node first = numeric(expression());
         needword(kw::to, "TO");
@@ -910,9 +1479,9 @@ class parser {
         std::vector<int> slots;
         if (peek().type == token::tname) {
             do {
-                if (peek().type != token::tname || peek().text.back() == '$')
+                if (peek().type != token::tname || istextname(peek().text))
                     expected(textid::expectedvariable);
-                slots.push_back(slotof(numvars_, take().text));
+                slots.push_back(slotof(numvars_, takename()));
             } while (acceptsymbol(','));
         } else {
             slots.push_back(-1);
@@ -970,6 +1539,27 @@ class parser {
 
     node expression() {
         depthguard guard(*this);
+        node left = eqvexpr();
+        while (acceptword(kw::imp))
+            left = binary(op::opimp, std::move(left), eqvexpr());
+        return left;
+    }
+
+    node eqvexpr() {
+        node left = xorexpr();
+        while (acceptword(kw::eqv))
+            left = binary(op::opeqv, std::move(left), xorexpr());
+        return left;
+    }
+
+    node xorexpr() {
+        node left = orexpr();
+        while (acceptword(kw::xor_))
+            left = binary(op::opxor, std::move(left), orexpr());
+        return left;
+    }
+
+    node orexpr() {
         node left = andexpr();
         while (acceptword(kw::or_))
             left = binary(op::opor, std::move(left), andexpr());
@@ -1082,6 +1672,7 @@ class parser {
             node operand = unary();
             if (operand.kind == op::number) {
                 operand.number = -operand.number;
+                operand.constant = negate(operand.constant);
                 return operand;
             }
             return make(op::neg, {numeric(std::move(operand))});
@@ -1098,11 +1689,8 @@ class parser {
         while (acceptsymbol('^')) {
             node right;
             if (issymbol('-') || issymbol('+')) {
-                depthguard guard(*this);
-                const bool negative = take().symbol == '-';
-                right = numeric(primary());
-                if (negative)
-                    right = make(op::neg, {std::move(right)});
+                // The sign takes the powers after it: 2^-1^2 is 2^-(1^2).
+                right = unary();
             } else {
                 right = primary();
             }
@@ -1117,6 +1705,7 @@ class parser {
         case token::tnumber: {
             node n;
             n.kind = op::number;
+            n.constant = peek().constant;
             n.number = take().number;
             if (!std::isfinite(n.number))
                 return failnode(failure::overflow, false);
@@ -1129,7 +1718,7 @@ class parser {
             return n;
         }
         case token::tname: {
-            const std::string name = take().text;
+            const std::string name = takename();
             const bool text = name.back() == '$';
             if (issymbol('(')) {
                 target a = arraytarget(name);
@@ -1153,8 +1742,14 @@ class parser {
         case token::tkeyword:
             if (t.word == kw::function)
                 return function(functions[static_cast<size_t>(take().fn)]);
+            if (t.word == kw::fn) {
+                take();
+                return usercall();
+            }
             if (t.word == kw::not_)
                 return notexpr();
+            if (t.word == kw::none)
+                fail(failure::notbuilt, line_, t.text);
             break;
         default:
             break;
@@ -1162,18 +1757,85 @@ class parser {
         expected(textid::expectedexpression);
     }
 
+    int userfunctionindex(const std::string& name) {
+        const auto [found, added] =
+            fnnames_.try_emplace(name, static_cast<int>(out_.functions.size()));
+        if (added)
+            out_.functions.emplace_back();
+        return found->second;
+    }
+
+    // FN name[(arguments)]: the arguments are checked against the definition when it runs.
+    node usercall() {
+        if (peek().type != token::tname)
+            expected(textid::expectedvariable);
+        const std::string name = takename();
+        node n = make(name.back() == '$' ? op::fnuserstr : op::fnuser);
+        n.nk = kindofname(name);
+        n.slot = userfunctionindex(name);
+        if (acceptsymbol('(')) {
+            do
+                n.args.push_back(expression());
+            while (acceptsymbol(','));
+            needsymbol(')');
+        }
+        return n;
+    }
+
+    void deffn() {
+        needword(kw::fn, "FN");
+        if (peek().type != token::tname)
+            expected(textid::expectedvariable);
+        const std::string name = takename();
+        const int index = userfunctionindex(name);
+        userfunction definition;
+        if (acceptsymbol('(')) {
+            do {
+                if (peek().type != token::tname)
+                    expected(textid::expectedvariable);
+                const std::string parameter = takename();
+                target t;
+                const bool text = parameter.back() == '$';
+                t.kind = text ? op::strvar : op::numvar;
+                t.slot = slotof(text ? textvars_ : numvars_, parameter);
+                definition.parameters.push_back(std::move(t));
+            } while (acceptsymbol(','));
+            needsymbol(')');
+        }
+        needsymbol('=');
+        node body = expression();
+        if (istext(body.kind) != (name.back() == '$'))
+            body = failnode(failure::typemismatch, name.back() == '$');
+        definition.body = std::move(body);
+        definition.line = line_;
+        definition.defined = true;
+        out_.functions[static_cast<size_t>(index)] = std::move(definition);
+        emit(st::nothing);
+    }
+
     node function(const functioninfo& info) {
         node n = make(info.kind);
         std::vector<node> args;
         if (acceptsymbol('(')) {
-            do
+            do {
+                if (info.kind == op::fninputs && !args.empty())
+                    acceptsymbol('#');
                 args.push_back(expression());
-            while (acceptsymbol(','));
+            } while (acceptsymbol(','));
             needsymbol(')');
         }
         std::string signature = info.args;
         if (info.kind == op::fninstr)
             signature = args.size() == 3 ? "nss" : "ss";
+        if (info.kind == op::fnstring && args.size() == 2) {
+            args[0] = numeric(std::move(args[0]));
+            n.args = std::move(args);
+            return n;
+        }
+        if (info.kind == op::fnfre && args.size() == 1) {
+            n.args = std::move(args);
+            return n;
+        }
         const size_t optional = signature.find('|');
         const std::string types =
             optional == std::string::npos
@@ -1194,9 +1856,22 @@ class parser {
 
 } // namespace
 
+// "OPTION TERMINAL" as the first statement of the first line chooses the terminal's own dialect.
+bool asksforterminal(const std::vector<sourceline>& lines) {
+    if (lines.empty())
+        return false;
+    std::string words;
+    for (const char c : lines.front().text)
+        if (c != ' ' && c != '\t')
+            words += upper(c);
+    return words.rfind("OPTIONTERMINAL", 0) == 0 &&
+           (words.size() == 14 || words[14] == ':' || words[14] == '\'');
+}
+
 loadedprogram loadprogram(std::string_view source) {
     auto loaded = std::make_shared<program>();
     const std::vector<sourceline> lines = readlines(source);
+    loaded->terminal = asksforterminal(lines);
     parser reader(*loaded);
     for (const sourceline& line : lines)
         reader.parseline(line);
@@ -1217,7 +1892,11 @@ loadedprogram loadprogramfile(const std::string& path) {
     }
     if (in.bad())
         throw error(filefailuremessage(path));
-    return loadprogram(source);
+    loadedprogram loaded = loadprogram(source);
+    const size_t slash = path.find_last_of('/');
+    std::const_pointer_cast<program>(loaded)->folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return loaded;
 }
 
 } // namespace zov::basic

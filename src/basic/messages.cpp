@@ -43,6 +43,10 @@ std::string failuremessage(failure kind, int line, const std::string& detail) {
         return replaced(utf8text(textid::basiclinetoolong), number);
     case failure::toolong:
         return utf8text(textid::basicprogramtoolong);
+    case failure::notbuilt:
+        return replaced(utf8text(textid::basicnotbuilt), detail, number);
+    case failure::classicerror:
+        return replaced(utf8text(textid::basicerrorinline), detail, number);
     default:
         break;
     }

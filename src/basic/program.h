@@ -3,6 +3,7 @@
 // statements in one flat list, jumps resolved to statement indexes and variables to slots, and
 // every expression typed, so the runner never looks at text or names.
 #include "basic/basic.h"
+#include "basic/numbers.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,20 @@ enum class op : std::uint8_t {
     opnot,
     opand,
     opor,
+    opxor,
+    opeqv,
+    opimp,
+    fncint,
+    fncsng,
+    fncdbl,
+    fnpos,    // the cursor's column, 1-based
+    fncsrlin, // the cursor's row, 1-based
+    fnerr,
+    fnerl,
+    fnfre,
+    fneof,  // args[0] the file number
+    fnlof,  // args[0] the file number
+    fnuser, // DEF FN `slot`, numeric
     fnint,
     fnfix,
     fnabs,
@@ -71,13 +86,22 @@ enum class op : std::uint8_t {
     fninkey,
     fntime,
     fndate,
+    fnhex,
+    fnoct,
+    fnspace,
+    fnstring,  // count, then a code (number) or a text
+    fninputs,  // INPUT$(n [,#f])
+    fnuserstr, // DEF FN `slot`, text
     strfail, // as fail, typed as text
 };
 
 struct node {
     op kind = op::number;
+    // The kind of a numeric result in the classic dialect (the terminal's own is all doubles).
+    numberkind nk = numberkind::dbl;
     int slot = 0;
     double number = 0;
+    gwnumber constant; // a literal's value in the classic dialect
     ansistring text;
     std::vector<node> args;
 };
@@ -120,6 +144,25 @@ enum class st : std::uint8_t {
     click,     // exprs[0]
     say,       // exprs[0]
     sleep,     // exprs[0] ms
+    swap,      // vars[0] and vars[1]
+    erase,     // vars: the arrays, without subscripts
+    midassign, // MID$(vars[0], exprs[0] [, exprs[1]]) = exprs.back()
+    onerror,   // `jumpto` the handler, -1 to switch handling off
+    resume,    // slot 0 the statement in error, 1 NEXT, 2 the line `jumpto`
+    error,     // exprs[0] the error number
+    lineinput, // prompt `text`, vars[0]; slot 1 when the prompt asked for no "? "
+    write,     // exprs
+    locate,    // exprs: row, column, cursor... (a missing one is an op::fail of slot -1)
+    printusing, // exprs[0] the format, items the values
+    open,      // exprs: name, file number [, record length]; slot the mode
+    close,     // exprs: file numbers, none for all
+    printfile, // exprs[0] the file number, items
+    writefile, // exprs[0] the file number, then the values
+    inputfile, // exprs[0] the file number, vars
+    lineinputfile, // exprs[0] the file number, vars[0]
+    kill,      // exprs[0]
+    name,      // exprs[0] the old name, exprs[1] the new
+    printusingfile, // exprs[0] the file number, exprs[1] the format, items
     fail,      // raises failure `slot`
     nothing,   // REM, DATA, an empty statement
 };
@@ -127,6 +170,8 @@ enum class st : std::uint8_t {
 struct printitem {
     node value;
     std::uint8_t mode; // 0 new line, 1 stay, 2 next tab position
+    // 0 a value; TAB(value) or SPC(value) in the classic dialect
+    enum : std::uint8_t { value_, tab, spc } what = value_;
 };
 
 struct statement {
@@ -143,15 +188,32 @@ struct statement {
     std::vector<int> targetlines; // ON: the line numbers named
 };
 
-struct dataitem {
+struct datum {
     ansistring text;
     bool quoted;
     int line;
 };
 
+// DEF FN: the parameters' slots (numeric or text variables) and the body.
+struct userfunction {
+    std::vector<target> parameters;
+    node body;
+    int line = 0;
+    bool defined = false; // DEF FN found when loading
+};
+
 struct program {
     std::vector<statement> statements;
-    std::vector<dataitem> data;
+    std::vector<datum> data;
+    std::vector<userfunction> functions;
+    // The classic dialect (GW-BASIC's rules) unless the program asks for the terminal's own.
+    bool terminal = false;
+    // The folder of the program's file (UTF-8), where its files are named from; empty for the
+    // current folder.
+    std::string folder;
+    // The type of each numeric variable slot in the classic dialect.
+    std::vector<numberkind> numkinds;
+    std::vector<numberkind> arraykinds;
     // The first data item of each line that holds DATA, for RESTORE.
     std::vector<std::pair<int, int>> datalines; // line number, data index
     int numvars = 0;

@@ -1,5 +1,18 @@
 // The runner: the loaded statements executed one after another on the terminal's runtime.
+//
+// One machine for both dialects: its numbers are doubles in the terminal's own dialect and
+// GW-BASIC's numbers (numbers.h) in the classic one; where the two differ the code says so with
+// `if constexpr (classic)`.
+#include "basic/errors.h"
+#include "basic/files.h"
+#include "basic/inputfields.h"
+#include "basic/numberformat.h"
+#include "basic/play.h"
+#include "basic/printusing.h"
 #include "basic/program.h"
+#include "basic/randomiser.h"
+#include "basic/textcase.h"
+#include "basic/val.h"
 #include "runtime/host.h"
 #include "runtime/memory.h"
 #include "runtime/print.h"
@@ -12,6 +25,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 namespace zov::basic {
 
@@ -19,41 +34,25 @@ std::atomic<bool> breakrequested{false};
 
 namespace {
 
-// A failure at the statement running; the run adds its line.
+// A failure at the statement running; the run adds its line. `number` is GW-BASIC's number of
+// the error (0 for the failures it has none for).
 struct runfailure {
     failure kind;
+    int number = 0;
 };
 
 [[noreturn]] void raise(failure kind) {
-    throw runfailure{kind};
+    throw runfailure{kind, errornumberof(kind)};
 }
 
-struct array {
-    bool made = false;
-    std::vector<int> bounds; // the highest subscript of each dimension
-};
-struct numarray : array {
-    std::vector<double> values;
-};
-struct textarray : array {
-    std::vector<ansistring> values;
-};
+[[noreturn]] void raisenumber(int number) {
+    throw runfailure{failureoferror(number), number};
+}
 
-struct forframe {
-    int slot;
-    double limit;
-    double step;
-    int body; // the statement after the FOR
-};
-
-struct gosubframe {
-    int returnto;
-    size_t fordepth;
-};
-
-// The whole part of a number for the integer operators, in 32 bits.
+// The whole part of a number for the terminal's whole-number operators, in 32 bits; halves
+// away from zero.
 std::int32_t whole(double value) {
-    const double rounded = std::floor(value + 0.5);
+    const double rounded = std::round(value);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
         raise(failure::overflow);
     return static_cast<std::int32_t>(rounded);
@@ -69,63 +68,8 @@ double truth(bool value) {
     return value ? -1.0 : 0.0;
 }
 
-// Upper and lower case in Windows-1250: ASCII, and the accented letters whose pairs lie 16 or 32
-// bytes apart.
-unsigned char uppercase(unsigned char c) {
-    if (c >= 'a' && c <= 'z')
-        return static_cast<unsigned char>(c - 32);
-    switch (c) {
-    case 0x9A:
-    case 0x9C:
-    case 0x9D:
-    case 0x9E:
-    case 0x9F:
-        return static_cast<unsigned char>(c - 16);
-    case 0xB3:
-        return 0xA3;
-    case 0xB9:
-        return 0xA5;
-    case 0xBA:
-        return 0xAA;
-    case 0xBE:
-        return 0xBC;
-    case 0xBF:
-        return 0xAF;
-    default:
-        if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-            return static_cast<unsigned char>(c - 32);
-        return c;
-    }
-}
-
-unsigned char lowercase(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<unsigned char>(c + 32);
-    switch (c) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8D:
-    case 0x8E:
-    case 0x8F:
-        return static_cast<unsigned char>(c + 16);
-    case 0xA3:
-        return 0xB3;
-    case 0xA5:
-        return 0xB9;
-    case 0xAA:
-        return 0xBA;
-    case 0xBC:
-        return 0xBE;
-    case 0xAF:
-        return 0xBF;
-    default:
-        if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-            return static_cast<unsigned char>(c + 32);
-        return c;
-    }
-}
-
-// A number as INPUT and READ accept it: a decimal number with blanks around, nothing else.
+// A number as the terminal's INPUT and READ accept it: a decimal number with blanks around,
+// nothing else.
 bool parsenumber(const ansistring& text, double& value) {
     const size_t first = text.find_first_not_of(' ');
     if (first == ansistring::npos) {
@@ -134,6 +78,14 @@ bool parsenumber(const ansistring& text, double& value) {
     }
     const size_t last = text.find_last_not_of(' ');
     const std::string trimmed = text.substr(first, last - first + 1);
+    if (trimmed.size() > 2 && trimmed[0] == '&' && (trimmed[1] == 'H' || trimmed[1] == 'h')) {
+        try {
+            value = val(trimmed).value();
+            return true;
+        } catch (const gwerror&) {
+            return false;
+        }
+    }
     char* end = nullptr;
     value = std::strtod(trimmed.c_str(), &end);
     if (end != trimmed.c_str() + trimmed.size())
@@ -142,14 +94,26 @@ bool parsenumber(const ansistring& text, double& value) {
     return trimmed.find_first_not_of("+-.0123456789Ee") == std::string::npos;
 }
 
-class machine {
+// The folder of the program's file: files are named from there.
+std::string programfolder(const program& loaded) {
+    return loaded.folder;
+}
+
+template <bool classic> class machine {
   public:
+    using num = std::conditional_t<classic, gwnumber, double>;
+
     machine(const program& loaded, const runoptions& options)
         : program_(loaded), statements_(loaded.statements), options_(options),
-          numvars_(static_cast<size_t>(loaded.numvars), 0.0),
+          numvars_(static_cast<size_t>(loaded.numvars), zero()),
           textvars_(static_cast<size_t>(loaded.textvars)),
           numarrays_(static_cast<size_t>(loaded.numarrays)),
-          textarrays_(static_cast<size_t>(loaded.textarrays)) {}
+          textarrays_(static_cast<size_t>(loaded.textarrays)), files_(programfolder(loaded)) {
+        if constexpr (classic) {
+            for (size_t i = 0; i < numvars_.size(); ++i)
+                numvars_[i] = tokind(loaded.numkinds[i], gwnumber());
+        }
+    }
 
     void run() {
         breakrequested = false;
@@ -160,38 +124,58 @@ class machine {
         const int count = static_cast<int>(statements_.size());
         int untilcheck = checkevery;
         try {
-            while (pc_ < count) {
-                current_ = pc_;
-                const statement& s = statements_[static_cast<size_t>(pc_++)];
-                if (breakrequested.load(std::memory_order_relaxed))
-                    raise(failure::breakin);
-                if (--untilcheck == 0) {
-                    untilcheck = checkevery;
-                    deliverwhendue();
-                }
-                if (++counted > limit && limit > 0)
-                    raise(failure::statementlimit);
-                if (!execute(s))
+            for (;;) {
+                try {
+                    while (pc_ < count) {
+                        current_ = pc_;
+                        const statement& s = statements_[static_cast<size_t>(pc_++)];
+                        if (breakrequested.load(std::memory_order_relaxed))
+                            raise(failure::breakin);
+                        if (--untilcheck == 0) {
+                            untilcheck = checkevery;
+                            deliverwhendue();
+                        }
+                        if (++counted > limit && limit > 0)
+                            raise(failure::statementlimit);
+                        if (!execute(s))
+                            break;
+                    }
+                    if (inhandler_)
+                        raisenumber(19); // No RESUME
                     break;
+                } catch (const runfailure& f) {
+                    if (!trap(f))
+                        throw;
+                } catch (const gwerror& e) {
+                    const runfailure f{failureoferror(e.number()), e.number()};
+                    if (!trap(f))
+                        throw f;
+                }
             }
             if (options_.statementsrun)
                 *options_.statementsrun = counted;
+            files_.closeall();
         } catch (const runfailure& f) {
-            clearstack();
+            ending();
             const int line = statements_[static_cast<size_t>(current_)].line;
-            throw basicerror(f.kind, line, failuremessage(f.kind, line));
+            throw basicerror(f.kind, line, message(f, line), f.number);
+        } catch (const gwerror& e) {
+            ending();
+            const runfailure f{failureoferror(e.number()), e.number()};
+            const int line = statements_[static_cast<size_t>(current_)].line;
+            throw basicerror(f.kind, line, message(f, line), f.number);
         } catch (const basicerror&) {
-            clearstack();
+            ending();
             throw;
         } catch (const zov::error& e) {
             // A failure of the runtime's services (a wave missing from the sound bank): its own
             // message, with the line.
-            clearstack();
+            ending();
             const int line = statements_[static_cast<size_t>(current_)].line;
             throw basicerror(failure::illegalfunctioncall, line,
-                             failuremessage(failure::illegalfunctioncall, line, e.what()));
+                             failuremessage(failure::illegalfunctioncall, line, e.what()), 5);
         } catch (...) {
-            clearstack();
+            ending();
             throw;
         }
         clearstack();
@@ -199,22 +183,90 @@ class machine {
 
   private:
     static constexpr int checkevery = 256;
+    static constexpr int maxfunctiondepth = 64; // DEF FN calling DEF FN
+
+    struct array {
+        bool made = false;
+        std::vector<int> bounds; // the highest subscript of each dimension
+    };
+    struct numarray : array {
+        std::vector<num> values;
+    };
+    struct textarray : array {
+        std::vector<ansistring> values;
+    };
+    struct forframe {
+        int slot;
+        num limit;
+        num step;
+        int body; // the statement after the FOR
+    };
+    struct gosubframe {
+        int returnto;
+        size_t fordepth;
+    };
 
     const program& program_;
     const std::vector<statement>& statements_;
     const runoptions& options_;
-    std::vector<double> numvars_;
+    std::vector<num> numvars_;
     std::vector<ansistring> textvars_;
     std::vector<numarray> numarrays_;
     std::vector<textarray> textarrays_;
     std::vector<forframe> fors_;
     std::vector<gosubframe> gosubs_;
+    filetable files_;
+    randomiser random_;
     size_t datanext_ = 0;
     size_t totalelements_ = 0;
     size_t textbytes_ = 0;
     int pc_ = 0;
     int current_ = 0;
+    int functiondepth_ = 0;
+    // ON ERROR: the handler's statement (-1 none), whether it runs, the error it handles.
+    int handler_ = -1;
+    bool inhandler_ = false;
+    int errornumber_ = 0;
+    int errorline_ = 0;
+    int errorstatement_ = 0;
     std::chrono::steady_clock::time_point lastdelivery_;
+
+    static num zero() {
+        if constexpr (classic)
+            return gwnumber();
+        else
+            return 0.0;
+    }
+
+    void ending() {
+        clearstack();
+        try {
+            files_.closeall();
+        } catch (const gwerror&) {
+        }
+    }
+
+    std::string message(const runfailure& f, int line) const {
+        if constexpr (classic) {
+            if (f.number > 0)
+                return errormessage(f.number) + " in " + std::to_string(line);
+            if (f.kind == failure::breakin)
+                return "Break in " + std::to_string(line);
+        }
+        return failuremessage(f.kind, line);
+    }
+
+    // ON ERROR GOTO: true when the handler takes the failure.
+    bool trap(const runfailure& f) {
+        if (!classic || handler_ < 0 || inhandler_ || f.number == 0)
+            return false;
+        errornumber_ = f.number;
+        errorstatement_ = current_;
+        errorline_ = statements_[static_cast<size_t>(current_)].line;
+        inhandler_ = true;
+        pc_ = handler_;
+        return true;
+    }
 
     void deliverwhendue() {
         const auto now = std::chrono::steady_clock::now();
@@ -222,6 +274,83 @@ class machine {
             loop().delivermessages();
             lastdelivery_ = std::chrono::steady_clock::now();
         }
+    }
+
+    // --- Numbers of either dialect ---
+
+    // A whole number for counts, subscripts, codes and the like: halves away from zero.
+    long wholeof(const num& value) {
+        if constexpr (classic)
+            return cint(value);
+        else
+            return whole(value);
+    }
+    double doubleof(const num& value) {
+        if constexpr (classic)
+            return value.value();
+        else
+            return value;
+    }
+    num fromwhole(long value) {
+        if constexpr (classic) {
+            if (value >= -32768 && value <= 32767)
+                return gwnumber::integer(value);
+            return gwnumber::fromwhole(numberkind::single, value);
+        } else {
+            return static_cast<double>(value);
+        }
+    }
+    num fromsingle(double value) {
+        if constexpr (classic)
+            return soft([&] { return gwnumber::single(value); });
+        else
+            return value;
+    }
+    num truthof(bool value) {
+        if constexpr (classic)
+            return gwnumber::truth(value);
+        else
+            return truth(value);
+    }
+    static bool istrue(const num& value) {
+        if constexpr (classic)
+            return !value.iszero();
+        else
+            return value != 0;
+    }
+    ansistring numbertextof(const num& value) {
+        if constexpr (classic)
+            return strtext(value);
+        else
+            return formatnumber(value);
+    }
+
+    // GW-BASIC's soft errors: without a handler the message is written and the run goes on with
+    // the largest number.
+    template <typename operation> gwnumber soft(operation&& op) {
+        try {
+            return op();
+        } catch (const gwerror& e) {
+            if (!e.soft() || handler_ >= 0)
+                throw;
+            classicwrite(errormessage(e.number()));
+            newline();
+            return e.result();
+        }
+    }
+
+    // A value stored into a variable of `kind`.
+    num stored(numberkind kind, const num& value) {
+        if constexpr (classic)
+            return soft([&] { return tokind(kind, value); });
+        else {
+            (void)kind;
+            return value;
+        }
+    }
+    numberkind kindofvar(int slot) const { return program_.numkinds[static_cast<size_t>(slot)]; }
+    numberkind kindofarray(int slot) const {
+        return program_.arraykinds[static_cast<size_t>(slot)];
     }
 
     // --- Values ---
@@ -236,7 +365,8 @@ class machine {
         variable = std::move(value);
     }
 
-    template <typename arraytype> arraytype& makearray(arraytype& a, std::vector<int> bounds) {
+    template <typename arraytype>
+    arraytype& makearray(arraytype& a, std::vector<int> bounds, const num& initial) {
         size_t elements = 1;
         for (const int bound : bounds) {
             elements *= static_cast<size_t>(bound) + 1;
@@ -248,21 +378,34 @@ class machine {
         totalelements_ += elements;
         a.made = true;
         a.bounds = std::move(bounds);
-        a.values.resize(elements);
+        if constexpr (std::is_same_v<arraytype, numarray>)
+            a.values.assign(elements, initial);
+        else
+            a.values.resize(elements);
         return a;
+    }
+
+    num initialof(int slot, bool text) {
+        if constexpr (classic) {
+            if (!text)
+                return tokind(kindofarray(slot), gwnumber());
+        }
+        (void)slot;
+        return zero();
     }
 
     // The element's index in its array's values; an array used before DIM gets 0 to 10 in each
     // of the dimensions it is used with.
     template <typename arraytype>
-    size_t element(arraytype& a, const std::vector<node>& subscripts) {
+    size_t element(arraytype& a, int slot, const std::vector<node>& subscripts) {
         if (!a.made)
-            makearray(a, std::vector<int>(subscripts.size(), 10));
+            makearray(a, std::vector<int>(subscripts.size(), 10),
+                      initialof(slot, std::is_same_v<arraytype, textarray>));
         if (subscripts.size() != a.bounds.size())
             raise(failure::subscriptoutofrange);
         size_t index = 0;
         for (size_t i = 0; i < subscripts.size(); ++i) {
-            const double value = std::floor(number(subscripts[i]) + 0.5);
+            const long value = wholeof(number(subscripts[i]));
             if (!(value >= 0 && value <= a.bounds[i]))
                 raise(failure::subscriptoutofrange);
             index = index * (static_cast<size_t>(a.bounds[i]) + 1) + static_cast<size_t>(value);
@@ -270,7 +413,14 @@ class machine {
         return index;
     }
 
-    double number(const node& n) {
+    num number(const node& n) {
+        if constexpr (classic)
+            return classicnumber(n);
+        else
+            return terminalnumber(n);
+    }
+
+    double terminalnumber(const node& n) {
         switch (n.kind) {
         case op::number:
             return n.number;
@@ -278,56 +428,262 @@ class machine {
             return numvars_[static_cast<size_t>(n.slot)];
         case op::numarray: {
             numarray& a = numarrays_[static_cast<size_t>(n.slot)];
-            return a.values[element(a, n.args)];
+            return a.values[element(a, n.slot, n.args)];
         }
         case op::neg:
-            return -number(n.args[0]);
+            return -doubleof(number(n.args[0]));
         case op::add:
-            return finite(number(n.args[0]) + number(n.args[1]));
+            return finite(doubleof(number(n.args[0])) + doubleof(number(n.args[1])));
         case op::sub:
-            return finite(number(n.args[0]) - number(n.args[1]));
+            return finite(doubleof(number(n.args[0])) - doubleof(number(n.args[1])));
         case op::mul:
-            return finite(number(n.args[0]) * number(n.args[1]));
+            return finite(doubleof(number(n.args[0])) * doubleof(number(n.args[1])));
         case op::div: {
-            const double left = number(n.args[0]);
-            const double right = number(n.args[1]);
+            const double left = doubleof(number(n.args[0]));
+            const double right = doubleof(number(n.args[1]));
             if (right == 0)
                 raise(failure::divisionbyzero);
             return finite(left / right);
         }
         case op::idiv: {
-            const std::int32_t left = whole(number(n.args[0]));
-            const std::int32_t right = whole(number(n.args[1]));
+            const std::int32_t left = whole(doubleof(number(n.args[0])));
+            const std::int32_t right = whole(doubleof(number(n.args[1])));
             if (right == 0)
                 raise(failure::divisionbyzero);
             return static_cast<double>(static_cast<std::int64_t>(left) / right);
         }
         case op::mod: {
-            const std::int32_t left = whole(number(n.args[0]));
-            const std::int32_t right = whole(number(n.args[1]));
+            const std::int32_t left = whole(doubleof(number(n.args[0])));
+            const std::int32_t right = whole(doubleof(number(n.args[1])));
             if (right == 0)
                 raise(failure::divisionbyzero);
             return static_cast<double>(static_cast<std::int64_t>(left) % right);
         }
         case op::power: {
-            const double base = number(n.args[0]);
-            const double exponent = number(n.args[1]);
+            const double base = doubleof(number(n.args[0]));
+            const double exponent = doubleof(number(n.args[1]));
             if (base == 0 && exponent < 0)
                 raise(failure::divisionbyzero);
             return finite(std::pow(base, exponent));
         }
         case op::eq:
-            return truth(number(n.args[0]) == number(n.args[1]));
+            return truth(doubleof(number(n.args[0])) == doubleof(number(n.args[1])));
         case op::ne:
-            return truth(number(n.args[0]) != number(n.args[1]));
+            return truth(doubleof(number(n.args[0])) != doubleof(number(n.args[1])));
         case op::lt:
-            return truth(number(n.args[0]) < number(n.args[1]));
+            return truth(doubleof(number(n.args[0])) < doubleof(number(n.args[1])));
         case op::gt:
-            return truth(number(n.args[0]) > number(n.args[1]));
+            return truth(doubleof(number(n.args[0])) > doubleof(number(n.args[1])));
         case op::le:
-            return truth(number(n.args[0]) <= number(n.args[1]));
+            return truth(doubleof(number(n.args[0])) <= doubleof(number(n.args[1])));
         case op::ge:
-            return truth(number(n.args[0]) >= number(n.args[1]));
+            return truth(doubleof(number(n.args[0])) >= doubleof(number(n.args[1])));
+        case op::opnot:
+            return static_cast<double>(~whole(doubleof(number(n.args[0]))));
+        case op::opand:
+            return static_cast<double>(whole(doubleof(number(n.args[0]))) &
+                                       whole(doubleof(number(n.args[1]))));
+        case op::opor:
+            return static_cast<double>(whole(doubleof(number(n.args[0]))) |
+                                       whole(doubleof(number(n.args[1]))));
+        case op::opxor:
+            return static_cast<double>(whole(doubleof(number(n.args[0]))) ^
+                                       whole(doubleof(number(n.args[1]))));
+        case op::opeqv:
+            return static_cast<double>(~(whole(doubleof(number(n.args[0]))) ^
+                                         whole(doubleof(number(n.args[1])))));
+        case op::opimp:
+            return static_cast<double>(~whole(doubleof(number(n.args[0]))) |
+                                       whole(doubleof(number(n.args[1]))));
+        case op::fnint:
+            return std::floor(doubleof(number(n.args[0])));
+        case op::fnfix:
+            return std::trunc(doubleof(number(n.args[0])));
+        case op::fnabs:
+            return std::fabs(doubleof(number(n.args[0])));
+        case op::fnsgn: {
+            const double value = doubleof(number(n.args[0]));
+            return value > 0 ? 1 : value < 0 ? -1 : 0;
+        }
+        case op::fnsqr: {
+            const double value = doubleof(number(n.args[0]));
+            if (value < 0)
+                raise(failure::illegalfunctioncall);
+            return std::sqrt(value);
+        }
+        case op::fnsin:
+            return std::sin(doubleof(number(n.args[0])));
+        case op::fncos:
+            return std::cos(doubleof(number(n.args[0])));
+        case op::fntan:
+            return finite(std::tan(doubleof(number(n.args[0]))));
+        case op::fnatn:
+            return std::atan(doubleof(number(n.args[0])));
+        case op::fnexp:
+            return finite(std::exp(doubleof(number(n.args[0]))));
+        case op::fnlog: {
+            const double value = doubleof(number(n.args[0]));
+            if (value <= 0)
+                raise(failure::illegalfunctioncall);
+            return std::log(value);
+        }
+        case op::fnrnd:
+            return rnd(n.args.empty() ? 1.0 : doubleof(number(n.args[0])));
+        case op::fnval: {
+            const ansistring value = text(n.args[0]);
+            if (!value.empty() && value[0] == '%') {
+                try {
+                    return valstring(value);
+                } catch (const zov::error&) {
+                    raise(failure::illegalfunctioncall);
+                }
+            }
+            return val(value).value();
+        }
+        default:
+            return doubleof(sharedfunction(n));
+        }
+    }
+
+    gwnumber classicnumber(const node& n) {
+        if constexpr (classic) {
+            switch (n.kind) {
+            case op::number:
+                return n.constant;
+            case op::numvar:
+                return numvars_[static_cast<size_t>(n.slot)];
+            case op::numarray: {
+                numarray& a = numarrays_[static_cast<size_t>(n.slot)];
+                return a.values[element(a, n.slot, n.args)];
+            }
+            case op::neg:
+                return negate(number(n.args[0]));
+            case op::add: {
+                const gwnumber left = number(n.args[0]);
+                const gwnumber right = number(n.args[1]);
+                return soft([&] { return add(left, right); });
+            }
+            case op::sub: {
+                const gwnumber left = number(n.args[0]);
+                const gwnumber right = number(n.args[1]);
+                return soft([&] { return subtract(left, right); });
+            }
+            case op::mul: {
+                const gwnumber left = number(n.args[0]);
+                const gwnumber right = number(n.args[1]);
+                return soft([&] { return multiply(left, right); });
+            }
+            case op::div: {
+                const gwnumber left = number(n.args[0]);
+                const gwnumber right = number(n.args[1]);
+                return soft([&] { return divide(left, right); });
+            }
+            case op::idiv: {
+                const gwnumber left = number(n.args[0]);
+                const gwnumber right = number(n.args[1]);
+                return soft([&] { return intdivide(left, right); });
+            }
+            case op::mod: {
+                const gwnumber left = number(n.args[0]);
+                const gwnumber right = number(n.args[1]);
+                return soft([&] { return modulo(left, right); });
+            }
+            case op::power: {
+                const gwnumber left = number(n.args[0]);
+                const gwnumber right = number(n.args[1]);
+                return soft([&] { return power(left, right); });
+            }
+            case op::eq:
+                return gwnumber::truth(compare(number(n.args[0]), number(n.args[1])) == 0);
+            case op::ne:
+                return gwnumber::truth(compare(number(n.args[0]), number(n.args[1])) != 0);
+            case op::lt:
+                return gwnumber::truth(compare(number(n.args[0]), number(n.args[1])) < 0);
+            case op::gt:
+                return gwnumber::truth(compare(number(n.args[0]), number(n.args[1])) > 0);
+            case op::le:
+                return gwnumber::truth(compare(number(n.args[0]), number(n.args[1])) <= 0);
+            case op::ge:
+                return gwnumber::truth(compare(number(n.args[0]), number(n.args[1])) >= 0);
+            case op::opnot:
+                return logicalnot(number(n.args[0]));
+            case op::opand: {
+                const gwnumber left = number(n.args[0]);
+                return logicaland(left, number(n.args[1]));
+            }
+            case op::opor: {
+                const gwnumber left = number(n.args[0]);
+                return logicalor(left, number(n.args[1]));
+            }
+            case op::opxor: {
+                const gwnumber left = number(n.args[0]);
+                return logicalxor(left, number(n.args[1]));
+            }
+            case op::opeqv: {
+                const gwnumber left = number(n.args[0]);
+                return logicaleqv(left, number(n.args[1]));
+            }
+            case op::opimp: {
+                const gwnumber left = number(n.args[0]);
+                return logicalimp(left, number(n.args[1]));
+            }
+            case op::fnint:
+                return floorwhole(number(n.args[0]));
+            case op::fnfix:
+                return truncatewhole(number(n.args[0]));
+            case op::fnabs:
+                return absolute(number(n.args[0]));
+            case op::fnsgn:
+                return sgn(number(n.args[0]));
+            case op::fnsqr:
+                return floatfunction(floatfunction::sqr, n);
+            case op::fnsin:
+                return floatfunction(floatfunction::sin, n);
+            case op::fncos:
+                return floatfunction(floatfunction::cos, n);
+            case op::fntan:
+                return floatfunction(floatfunction::tan, n);
+            case op::fnatn:
+                return floatfunction(floatfunction::atn, n);
+            case op::fnexp:
+                return floatfunction(floatfunction::exp, n);
+            case op::fnlog:
+                return floatfunction(floatfunction::log, n);
+            case op::fnrnd:
+                return n.args.empty() ? random_.rnd() : random_.rnd(number(n.args[0]));
+            case op::fnval: {
+                const ansistring value = text(n.args[0]);
+                return soft([&] { return val(value); });
+            }
+            case op::fncint:
+                return tointeger(number(n.args[0]));
+            case op::fncsng: {
+                const gwnumber value = number(n.args[0]);
+                return soft([&] { return tosingle(value); });
+            }
+            case op::fncdbl:
+                return todouble(number(n.args[0]));
+            case op::fnerr:
+                return gwnumber::integer(errornumber_);
+            case op::fnerl:
+                return gwnumber::fromwhole(numberkind::single, errorline_);
+            default:
+                return sharedfunction(n);
+            }
+        } else {
+            (void)n;
+            return {};
+        }
+    }
+
+    gwnumber floatfunction(floatfunction function, const node& n) {
+        const gwnumber value = number(n.args[0]);
+        return soft([&] { return applyfloatfunction(function, value); });
+    }
+
+    // The functions that read the same in both dialects.
+    num sharedfunction(const node& n) {
+        switch (n.kind) {
         case op::streq:
         case op::strne:
         case op::strlt:
@@ -335,18 +691,64 @@ class machine {
         case op::strle:
         case op::strge:
             return comparetexts(n);
-        case op::opnot:
-            return static_cast<double>(~whole(number(n.args[0])));
-        case op::opand:
-            return static_cast<double>(whole(number(n.args[0])) & whole(number(n.args[1])));
-        case op::opor:
-            return static_cast<double>(whole(number(n.args[0])) | whole(number(n.args[1])));
+        case op::fntimer: {
+            const std::tm now = clock().localnow();
+            return fromsingle(now.tm_hour * 3600.0 + now.tm_min * 60.0 + now.tm_sec);
+        }
+        case op::fnpeek:
+            return fromwhole(peek(static_cast<double>(wholeof(number(n.args[0])))));
+        case op::fnlen:
+            return fromwhole(static_cast<long>(text(n.args[0]).size()));
+        case op::fninstr: {
+            size_t first = 0;
+            size_t at = 0;
+            if (n.args.size() == 3) {
+                const long start = wholeof(number(n.args[0]));
+                if (!(start >= 1 && start <= 255))
+                    raise(failure::illegalfunctioncall);
+                first = static_cast<size_t>(start) - 1;
+                at = 1;
+            }
+            const ansistring within = text(n.args[at]);
+            const ansistring sought = text(n.args[at + 1]);
+            if (first >= within.size())
+                return fromwhole(0);
+            if (sought.empty())
+                return fromwhole(static_cast<long>(first + 1));
+            const size_t found = within.find(sought, first);
+            return fromwhole(found == ansistring::npos ? 0 : static_cast<long>(found + 1));
+        }
+        case op::fnasc: {
+            const ansistring value = text(n.args[0]);
+            if (value.empty())
+                raise(failure::illegalfunctioncall);
+            return fromwhole(static_cast<unsigned char>(value[0]));
+        }
+        case op::fnpos:
+            return fromwhole(screencursor.column() >= screencolumns
+                                 ? 1
+                                 : static_cast<long>(screencursor.column()) + 1);
+        case op::fncsrlin:
+            return fromwhole(static_cast<long>(screencursor.row()) + 1);
+        case op::fnfre:
+            return fromwhole(
+                static_cast<long>(std::min<size_t>(60000, maxtextbytes - textbytes_)));
+        case op::fneof:
+            return truthof(files_.endoffile(static_cast<int>(wholeof(number(n.args[0])))));
+        case op::fnlof:
+            return fromsingle(static_cast<double>(
+                files_.length(static_cast<int>(wholeof(number(n.args[0]))))));
+        case op::fnuser:
+            return callnumber(n);
+        case op::fail:
+        case op::strfail:
+            raise(static_cast<failure>(n.slot));
         default:
-            return function(n);
+            raise(failure::typemismatch);
         }
     }
 
-    double comparetexts(const node& n) {
+    num comparetexts(const node& n) {
         const ansistring left = text(n.args[0]);
         const ansistring right = text(n.args[1]);
         // Bytes compare as unsigned: letters of the code page sort after ASCII.
@@ -358,108 +760,88 @@ class machine {
                                                                     : 0);
         switch (n.kind) {
         case op::streq:
-            return truth(sign == 0);
+            return truthof(sign == 0);
         case op::strne:
-            return truth(sign != 0);
+            return truthof(sign != 0);
         case op::strlt:
-            return truth(sign < 0);
+            return truthof(sign < 0);
         case op::strgt:
-            return truth(sign > 0);
+            return truthof(sign > 0);
         case op::strle:
-            return truth(sign <= 0);
+            return truthof(sign <= 0);
         default:
-            return truth(sign >= 0);
+            return truthof(sign >= 0);
         }
     }
 
-    double function(const node& n) {
-        switch (n.kind) {
-        case op::fnint:
-            return std::floor(number(n.args[0]));
-        case op::fnfix:
-            return std::trunc(number(n.args[0]));
-        case op::fnabs:
-            return std::fabs(number(n.args[0]));
-        case op::fnsgn: {
-            const double value = number(n.args[0]);
-            return value > 0 ? 1 : value < 0 ? -1 : 0;
-        }
-        case op::fnsqr: {
-            const double value = number(n.args[0]);
-            if (value < 0)
-                raise(failure::illegalfunctioncall);
-            return std::sqrt(value);
-        }
-        case op::fnsin:
-            return std::sin(number(n.args[0]));
-        case op::fncos:
-            return std::cos(number(n.args[0]));
-        case op::fntan:
-            return finite(std::tan(number(n.args[0])));
-        case op::fnatn:
-            return std::atan(number(n.args[0]));
-        case op::fnexp:
-            return finite(std::exp(number(n.args[0])));
-        case op::fnlog: {
-            const double value = number(n.args[0]);
-            if (value <= 0)
-                raise(failure::illegalfunctioncall);
-            return std::log(value);
-        }
-        case op::fnrnd:
-            return rnd(n.args.empty() ? 1.0 : number(n.args[0]));
-        case op::fntimer: {
-            const std::tm now = clock().localnow();
-            return now.tm_hour * 3600.0 + now.tm_min * 60.0 + now.tm_sec;
-        }
-        case op::fnpeek:
-            return peek(number(n.args[0]));
-        case op::fnlen:
-            return static_cast<double>(text(n.args[0]).size());
-        case op::fninstr: {
-            size_t first = 0;
-            size_t at = 0;
-            if (n.args.size() == 3) {
-                const double start = number(n.args[0]);
-                if (!(start >= 1 && start <= 65535))
-                    raise(failure::illegalfunctioncall);
-                first = static_cast<size_t>(start) - 1;
-                at = 1;
-            }
-            const ansistring within = text(n.args[at]);
-            const ansistring sought = text(n.args[at + 1]);
-            if (first > within.size())
-                return 0;
-            const size_t found = within.find(sought, first);
-            return found == ansistring::npos ? 0 : static_cast<double>(found + 1);
-        }
-        case op::fnval: {
-            const ansistring value = text(n.args[0]);
-            try {
-                return valstring(value);
-            } catch (const zov::error&) {
-                raise(failure::illegalfunctioncall);
-            }
-        }
-        case op::fnasc: {
-            const ansistring value = text(n.args[0]);
-            if (value.empty())
-                raise(failure::illegalfunctioncall);
-            return static_cast<unsigned char>(value[0]);
-        }
-        case op::fail:
-        case op::strfail:
-            raise(static_cast<failure>(n.slot));
-        default:
+    // --- DEF FN ---
+
+    // The parameters take the arguments for the time of the call and get their values back after.
+    template <typename result, typename evaluate> result call(const node& n, evaluate&& body) {
+        const userfunction& f = program_.functions[static_cast<size_t>(n.slot)];
+        if (!f.defined)
+            raisenumber(18); // Undefined user function
+        if (f.parameters.size() != n.args.size())
             raise(failure::typemismatch);
+        if (functiondepth_ >= maxfunctiondepth)
+            raise(failure::outofmemory);
+        std::vector<num> numbers;
+        std::vector<ansistring> texts;
+        for (size_t i = 0; i < n.args.size(); ++i) {
+            if (istexttarget(f.parameters[i]) != istext(n.args[i].kind))
+                raise(failure::typemismatch);
+            if (istexttarget(f.parameters[i]))
+                texts.push_back(text(n.args[i]));
+            else
+                numbers.push_back(stored(kindofvar(f.parameters[i].slot), number(n.args[i])));
+        }
+        std::vector<num> savednumbers;
+        std::vector<ansistring> savedtexts;
+        size_t nextnumber = 0, nexttext = 0;
+        for (const target& p : f.parameters) {
+            if (istexttarget(p)) {
+                savedtexts.push_back(textvars_[static_cast<size_t>(p.slot)]);
+                textvars_[static_cast<size_t>(p.slot)] = texts[nexttext++];
+            } else {
+                savednumbers.push_back(numvars_[static_cast<size_t>(p.slot)]);
+                numvars_[static_cast<size_t>(p.slot)] = numbers[nextnumber++];
+            }
+        }
+        const auto restore = [&] {
+            size_t n1 = 0, t1 = 0;
+            for (const target& p : f.parameters) {
+                if (istexttarget(p))
+                    textvars_[static_cast<size_t>(p.slot)] = std::move(savedtexts[t1++]);
+                else
+                    numvars_[static_cast<size_t>(p.slot)] = savednumbers[n1++];
+            }
+            --functiondepth_;
+        };
+        ++functiondepth_;
+        try {
+            result value = body(f.body);
+            restore();
+            return value;
+        } catch (...) {
+            restore();
+            throw;
         }
     }
 
-    // A count for LEFT$, RIGHT$ and MID$: 0 to 255 in classic BASIC, up to a text's length here.
-    static size_t count(double value) {
-        if (!(value >= 0 && value <= 2147483647.0))
+    num callnumber(const node& n) {
+        const num value = call<num>(n, [this](const node& body) { return number(body); });
+        return stored(n.nk, value);
+    }
+
+    // --- Texts ---
+
+    // A count for LEFT$, RIGHT$, MID$, SPACE$ and STRING$: 0 to 255 in GW-BASIC, up to a text's
+    // length in the terminal's dialect; fractions rounded.
+    size_t count(const num& value) {
+        const long counted = wholeof(value);
+        if (!(counted >= 0 && counted <= (classic ? 255 : 2147483647L)))
             raise(failure::illegalfunctioncall);
-        return static_cast<size_t>(value);
+        return static_cast<size_t>(counted);
     }
 
     ansistring text(const node& n) {
@@ -470,7 +852,7 @@ class machine {
             return textvars_[static_cast<size_t>(n.slot)];
         case op::strarray: {
             textarray& a = textarrays_[static_cast<size_t>(n.slot)];
-            return a.values[element(a, n.args)];
+            return a.values[element(a, n.slot, n.args)];
         }
         case op::concat: {
             ansistring joined = text(n.args[0]);
@@ -482,9 +864,8 @@ class machine {
         }
         case op::fnleft: {
             const ansistring value = text(n.args[0]);
-            const double length = number(n.args[1]);
-            count(length);
-            return leftstring(value, length);
+            const size_t length = count(number(n.args[1]));
+            return value.substr(0, length);
         }
         case op::fnright: {
             const ansistring value = text(n.args[0]);
@@ -493,20 +874,20 @@ class machine {
         }
         case op::fnmid: {
             const ansistring value = text(n.args[0]);
-            const double start = number(n.args[1]);
-            if (!(start >= 1 && start <= 2147483647.0))
+            const long start = wholeof(number(n.args[1]));
+            if (!(start >= 1 && start <= (classic ? 255 : 2147483647L)))
                 raise(failure::illegalfunctioncall);
             const size_t length = n.args.size() == 3 ? count(number(n.args[2])) : value.size();
             const size_t first = static_cast<size_t>(start) - 1;
             return first >= value.size() ? ansistring() : value.substr(first, length);
         }
         case op::fnstr:
-            return formatnumber(number(n.args[0]));
+            return numbertextof(number(n.args[0]));
         case op::fnchr: {
-            const double code = number(n.args[0]);
+            const long code = wholeof(number(n.args[0]));
             if (!(code >= 0 && code < 256))
                 raise(failure::illegalfunctioncall);
-            return ansistring(1, static_cast<char>(static_cast<int>(code)));
+            return ansistring(1, static_cast<char>(code));
         }
         case op::fnucase: {
             ansistring value = text(n.args[0]);
@@ -524,6 +905,13 @@ class machine {
             lastdelivery_ = std::chrono::steady_clock::now();
             return getkey();
         case op::fntime:
+            if constexpr (classic) {
+                const std::tm now = clock().localnow();
+                char time[32];
+                std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.tm_hour % 100,
+                              now.tm_min % 100, now.tm_sec % 100);
+                return time;
+            }
             return timestring();
         case op::fndate: {
             const std::tm now = clock().localnow();
@@ -532,20 +920,222 @@ class machine {
                           now.tm_mday % 100, (now.tm_year + 1900) % 10000);
             return date;
         }
-        default:
-            function(n); // a failure
-            return {};
+        case op::fnhex:
+            if constexpr (classic)
+                return hextext(number(n.args[0]));
+            break;
+        case op::fnoct:
+            if constexpr (classic)
+                return octtext(number(n.args[0]));
+            break;
+        case op::fnspace:
+            return ansistring(count(number(n.args[0])), ' ');
+        case op::fnstring: {
+            const size_t length = count(number(n.args[0]));
+            char fill;
+            if (istext(n.args[1].kind)) {
+                const ansistring value = text(n.args[1]);
+                if (value.empty())
+                    raise(failure::illegalfunctioncall);
+                fill = value[0];
+            } else {
+                const long code = wholeof(number(n.args[1]));
+                if (!(code >= 0 && code < 256))
+                    raise(failure::illegalfunctioncall);
+                fill = static_cast<char>(code);
+            }
+            return ansistring(length, fill);
         }
+        case op::fninputs: {
+            const size_t length = count(number(n.args[0]));
+            if (length == 0)
+                raise(failure::illegalfunctioncall);
+            if (n.args.size() == 2)
+                return files_.inputchars(static_cast<int>(wholeof(number(n.args[1]))),
+                                         static_cast<int>(length));
+            return readkeys(length);
+        }
+        case op::fnuserstr:
+            return call<ansistring>(n, [this](const node& body) { return text(body); });
+        default:
+            break;
+        }
+        sharedfunction(n); // a failure
+        return {};
+    }
+
+    // INPUT$(n): n keys, waited for, not shown.
+    ansistring readkeys(size_t length) {
+        ansistring keys;
+        while (keys.size() < length) {
+            if (breakrequested.load(std::memory_order_relaxed))
+                raise(failure::breakin);
+            const ansistring key = getkey();
+            if (key.empty()) {
+                if (options_.keysended && options_.keysended())
+                    raise(failure::inputpastend);
+                continue;
+            }
+            keys += key;
+        }
+        lastdelivery_ = std::chrono::steady_clock::now();
+        return keys;
+    }
+
+    // --- The screen of the classic dialect ---
+
+    // Writes and speaks a text at the cursor with no pause marks; the cursor that reaches the
+    // end of the line goes on to the next line at once, as on GW-BASIC's screen.
+    void classicwrite(const ansistring& value) {
+        if (value.empty())
+            return;
+        printmode = 1;
+        writescreen(value);
+        if (value.find_first_not_of(' ') != ansistring::npos)
+            speaktext(value);
+        if (screencursor.column() >= screencolumns)
+            newline();
+    }
+    void newline() {
+        printmode = 0;
+        writescreen({});
+    }
+    void moveto(int column) {
+        const int from = screencursor.column();
+        if (column > from)
+            classicwrite(ansistring(static_cast<size_t>(column - from), ' '));
+    }
+    // An item that does not fit on the rest of the line starts on the next one: a number is
+    // never split across the end of the line, nor a text shorter than a line.
+    void classicitem(const ansistring& value) {
+        if (screencursor.column() > 0 &&
+            screencursor.column() + value.size() > static_cast<size_t>(screencolumns))
+            newline();
+        classicwrite(value);
+    }
+    // PRINT's comma: the next of the 14-column zones, or the next line after the last one.
+    void nextzone() {
+        const int zone = screencursor.column() / 14 + 1;
+        if (zone >= screencolumns / 14)
+            newline();
+        else
+            moveto(zone * 14);
+    }
+
+    void classicprint(const statement& s) {
+        if (s.items.empty()) {
+            newline();
+            return;
+        }
+        for (const printitem& item : s.items) {
+            if (item.what == printitem::tab) {
+                long column = wholeof(number(item.value));
+                if (column < 1 || column > 255)
+                    column = 1;
+                column = (column - 1) % screencolumns;
+                if (screencursor.column() > column)
+                    newline();
+                moveto(static_cast<int>(column));
+            } else if (item.what == printitem::spc) {
+                const long blanks = wholeof(number(item.value));
+                if (blanks < -32768 || blanks > 32767)
+                    raise(failure::illegalfunctioncall);
+                if (blanks > 0)
+                    classicwrite(ansistring(static_cast<size_t>(blanks % screencolumns), ' '));
+            } else if (istext(item.value.kind)) {
+                classicitem(text(item.value));
+            } else if constexpr (classic) {
+                classicitem(printtext(number(item.value)));
+            }
+            if (item.mode == 0)
+                newline();
+            else if (item.mode == 2)
+                nextzone();
+        }
+    }
+
+    void printusingstatement(const statement& s, int file) {
+        const ansistring format = text(s.exprs[file >= 0 ? 1 : 0]);
+        usingformatter formatter(format);
+        ansistring line;
+        for (const printitem& item : s.items) {
+            ansistring piece;
+            if (istext(item.value.kind))
+                piece = formatter.next(usingvalue(std::string(text(item.value))));
+            else if constexpr (classic)
+                piece = formatter.next(usingvalue(number(item.value)));
+            if (file >= 0)
+                line += piece;
+            else
+                classicwrite(piece);
+        }
+        const bool ends = s.items.empty() || s.items.back().mode == 0;
+        const ansistring rest = formatter.finish();
+        if (file >= 0) {
+            files_.write(file, line + rest + (ends ? filelineend : ""));
+            return;
+        }
+        classicwrite(rest);
+        if (ends)
+            newline();
+    }
+
+    // PRINT # with its zones and TAB counted from the file's line start.
+    void printfile(const statement& s) {
+        const int file = static_cast<int>(wholeof(number(s.exprs[0])));
+        ansistring out;
+        const auto column = [&] {
+            const size_t end = out.rfind('\n');
+            return static_cast<int>(end == ansistring::npos ? files_.column(file) + out.size()
+                                                            : out.size() - end - 1);
+        };
+        for (const printitem& item : s.items) {
+            if (item.what == printitem::tab) {
+                const long target = (std::max(1L, wholeof(number(item.value))) - 1) % 255;
+                if (column() > target)
+                    out += filelineend;
+                out += ansistring(static_cast<size_t>(target - column()), ' ');
+            } else if (item.what == printitem::spc) {
+                out += ansistring(static_cast<size_t>(std::max(0L, wholeof(number(item.value)))),
+                                  ' ');
+            } else if (istext(item.value.kind)) {
+                out += text(item.value);
+            } else if constexpr (classic) {
+                out += printtext(number(item.value));
+            }
+            if (item.mode == 0)
+                out += filelineend;
+            else if (item.mode == 2)
+                out += ansistring(static_cast<size_t>(14 - column() % 14), ' ');
+        }
+        if (s.items.empty())
+            out += filelineend;
+        files_.write(file, out);
+    }
+
+    // WRITE's items: texts in quotes, numbers without their blanks, commas between.
+    ansistring writeitems(const std::vector<node>& values, size_t first) {
+        ansistring out;
+        for (size_t i = first; i < values.size(); ++i) {
+            if (i > first)
+                out += ',';
+            if (istext(values[i].kind))
+                out += '"' + text(values[i]) + '"';
+            else if constexpr (classic)
+                out += numbertext(number(values[i]));
+        }
+        return out;
     }
 
     // --- Statements ---
 
-    void assign(const target& t, double value) {
+    void assign(const target& t, const num& value) {
         if (t.kind == op::numvar) {
-            numvars_[static_cast<size_t>(t.slot)] = value;
+            numvars_[static_cast<size_t>(t.slot)] = stored(kindofvar(t.slot), value);
         } else {
             numarray& a = numarrays_[static_cast<size_t>(t.slot)];
-            a.values[element(a, t.subscripts)] = value;
+            const size_t at = element(a, t.slot, t.subscripts);
+            a.values[at] = stored(kindofarray(t.slot), value);
         }
     }
 
@@ -554,8 +1144,21 @@ class machine {
             settext(textvars_[static_cast<size_t>(t.slot)], std::move(value));
         } else {
             textarray& a = textarrays_[static_cast<size_t>(t.slot)];
-            settext(a.values[element(a, t.subscripts)], std::move(value));
+            settext(a.values[element(a, t.slot, t.subscripts)], std::move(value));
         }
+    }
+
+    num& numberat(const target& t) {
+        if (t.kind == op::numvar)
+            return numvars_[static_cast<size_t>(t.slot)];
+        numarray& a = numarrays_[static_cast<size_t>(t.slot)];
+        return a.values[element(a, t.slot, t.subscripts)];
+    }
+    ansistring& textat(const target& t) {
+        if (t.kind == op::strvar)
+            return textvars_[static_cast<size_t>(t.slot)];
+        textarray& a = textarrays_[static_cast<size_t>(t.slot)];
+        return a.values[element(a, t.slot, t.subscripts)];
     }
 
     static bool istexttarget(const target& t) {
@@ -583,21 +1186,33 @@ class machine {
         pc_ = to;
     }
 
-    // An answer that does not fit is asked for again, on a new line.
-    static void redo() {
-        if (screencursor.column() > 0)
-            printstring({}, 0);
+    // Asks for one line; the end of input ends the run.
+    ansistring ask(const ansistring& prompt) {
+        ansistring answer;
+        if (!options_.input || !options_.input(prompt, answer))
+            raise(failure::inputpastend);
+        lastdelivery_ = std::chrono::steady_clock::now();
+        return answer;
     }
 
-    // The prompt is written on the screen, the answer asked for with it, and written after it
-    // once it fits the variables.
-    void input(const statement& s) {
+    // The prompt is written without pause marks: its "? " is a question, not a pause.
+    void writeprompt(const ansistring& prompt) {
+        if (prompt.empty())
+            return;
+        if constexpr (classic) {
+            classicwrite(prompt);
+        } else {
+            printmode = 1;
+            writescreen(prompt);
+            speaktext(prompt);
+        }
+    }
+
+    void terminalinput(const statement& s) {
+        if constexpr (!classic)
         for (;;) {
-            if (!s.text.empty())
-                printstring(s.text, 1);
-            ansistring answer;
-            if (!options_.input || !options_.input(s.text, answer))
-                raise(failure::inputpastend);
+            writeprompt(s.text);
+            const ansistring answer = ask(s.text);
             // Several variables take the answer's parts between commas.
             std::vector<ansistring> parts;
             if (s.vars.size() == 1) {
@@ -613,17 +1228,15 @@ class machine {
                     start = comma + 1;
                 }
             }
-            if (parts.size() != s.vars.size()) {
-                redo();
-                continue;
-            }
-            bool fits = true;
+            bool fits = parts.size() == s.vars.size();
             std::vector<double> numbers(parts.size());
             for (size_t i = 0; i < parts.size() && fits; ++i)
                 if (!istexttarget(s.vars[i]))
                     fits = parsenumber(parts[i], numbers[i]) && std::isfinite(numbers[i]);
             if (!fits) {
-                redo();
+                // An answer that does not fit is asked for again, on a new line.
+                if (screencursor.column() > 0)
+                    printstring({}, 0);
                 continue;
             }
             printstring(answer, 0);
@@ -631,25 +1244,73 @@ class machine {
                 if (istexttarget(s.vars[i]))
                     assign(s.vars[i], parts[i]);
                 else
-                    assign(s.vars[i], numbers[i]);
+                    assign(s.vars[i], num(numbers[i]));
             }
-            lastdelivery_ = std::chrono::steady_clock::now();
             return;
         }
+    }
+
+    void classicinput(const statement& s) {
+        std::vector<fieldwant> wants;
+        for (const target& t : s.vars)
+            wants.push_back(istexttarget(t) ? fieldwant::text : fieldwant::number);
+        for (;;) {
+            writeprompt(s.text);
+            const ansistring answer = ask(s.text);
+            classicwrite(answer);
+            if (s.slot == 0)
+                newline();
+            const std::optional<inputanswer> read = readinputanswer(answer, wants);
+            if (!read) {
+                if (s.slot != 0)
+                    newline();
+                classicwrite("?Redo from start");
+                newline();
+                continue;
+            }
+            for (size_t i = 0; i < s.vars.size(); ++i) {
+                if constexpr (classic) {
+                    if (const auto* value = std::get_if<gwnumber>(&read->values[i]))
+                        assign(s.vars[i], *value);
+                    else
+                        assign(s.vars[i], ansistring(std::get<std::string>(read->values[i])));
+                }
+            }
+            return;
+        }
+    }
+
+    void lineinput(const statement& s) {
+        writeprompt(s.text);
+        const ansistring answer = ask(s.text);
+        classicwrite(answer);
+        newline();
+        assign(s.vars[0], answer);
     }
 
     void read(const statement& s) {
         for (const target& t : s.vars) {
             if (datanext_ >= program_.data.size())
                 raise(failure::outofdata);
-            const dataitem& item = program_.data[datanext_++];
+            const datum& item = program_.data[datanext_++];
             if (istexttarget(t)) {
                 assign(t, item.text);
+            } else if constexpr (classic) {
+                if (item.quoted)
+                    raise(failure::typemismatch);
+                try {
+                    assign(t, dataitemnumber(item.text, true));
+                } catch (const gwerror& e) {
+                    // A DATA item that is no number is a syntax error in the DATA line.
+                    if (e.number() == gwerrornumber::syntaxerror)
+                        raisenumber(2);
+                    throw;
+                }
             } else {
                 double value;
                 if (item.quoted || !parsenumber(item.text, value))
                     raise(failure::typemismatch);
-                assign(t, value);
+                assign(t, num(value));
             }
         }
     }
@@ -658,10 +1319,10 @@ class machine {
         for (const target& t : s.vars) {
             std::vector<int> bounds;
             for (const node& n : t.subscripts) {
-                const double bound = std::floor(number(n) + 0.5);
+                const long bound = wholeof(number(n));
                 if (bound < 0)
                     raise(failure::illegalfunctioncall);
-                if (bound >= static_cast<double>(maxarrayelements))
+                if (bound >= static_cast<long>(maxarrayelements))
                     raise(failure::arraytoolarge);
                 bounds.push_back(static_cast<int>(bound));
             }
@@ -669,20 +1330,49 @@ class machine {
                 numarray& a = numarrays_[static_cast<size_t>(t.slot)];
                 if (a.made)
                     raise(failure::duplicatedefinition);
-                makearray(a, std::move(bounds));
+                makearray(a, std::move(bounds), initialof(t.slot, false));
             } else {
                 textarray& a = textarrays_[static_cast<size_t>(t.slot)];
                 if (a.made)
                     raise(failure::duplicatedefinition);
-                makearray(a, std::move(bounds));
+                makearray(a, std::move(bounds), zero());
             }
         }
     }
 
+    void erase(const statement& s) {
+        for (const target& t : s.vars) {
+            if (t.kind == op::numarray) {
+                numarray& a = numarrays_[static_cast<size_t>(t.slot)];
+                if (!a.made)
+                    raise(failure::illegalfunctioncall);
+                totalelements_ -= a.values.size();
+                a = numarray{};
+            } else {
+                textarray& a = textarrays_[static_cast<size_t>(t.slot)];
+                if (!a.made)
+                    raise(failure::illegalfunctioncall);
+                totalelements_ -= a.values.size();
+                for (const ansistring& value : a.values)
+                    textbytes_ -= value.size();
+                a = textarray{};
+            }
+        }
+    }
+
+    static bool past(const num& value, const num& limit, const num& step) {
+        if constexpr (classic) {
+            return step.isnegative() ? compare(value, limit) < 0 : compare(value, limit) > 0;
+        } else {
+            return step >= 0 ? value > limit : value < limit;
+        }
+    }
+
     void forloop(const statement& s) {
-        const double first = number(s.exprs[0]);
-        const double limit = number(s.exprs[1]);
-        const double step = s.exprs.size() > 2 ? number(s.exprs[2]) : 1.0;
+        const numberkind kind = kindofvar(s.slot);
+        const num first = stored(kind, number(s.exprs[0]));
+        const num limit = stored(kind, number(s.exprs[1]));
+        const num step = s.exprs.size() > 2 ? stored(kind, number(s.exprs[2])) : fromwhole(1);
         numvars_[static_cast<size_t>(s.slot)] = first;
         // A FOR of a variable whose loop is open starts that loop again, and closes those
         // inside it.
@@ -692,7 +1382,7 @@ class machine {
                 break;
             }
         }
-        if (step >= 0 ? first > limit : first < limit) {
+        if (past(first, limit, step)) {
             if (s.jumpto < 0)
                 raise(failure::forwithoutnext);
             pc_ = s.jumpto;
@@ -713,9 +1403,14 @@ class machine {
             raise(failure::nextwithoutfor);
         fors_.resize(i);
         forframe& frame = fors_.back();
-        double& variable = numvars_[static_cast<size_t>(frame.slot)];
-        variable = finite(variable + frame.step);
-        if (frame.step >= 0 ? variable > frame.limit : variable < frame.limit) {
+        num& variable = numvars_[static_cast<size_t>(frame.slot)];
+        if constexpr (classic) {
+            const gwnumber sum = soft([&] { return add(variable, frame.step); });
+            variable = stored(kindofvar(frame.slot), sum);
+        } else {
+            variable = finite(variable + frame.step);
+        }
+        if (past(variable, frame.limit, frame.step)) {
             fors_.pop_back();
             return;
         }
@@ -723,15 +1418,19 @@ class machine {
     }
 
     void print(const statement& s) {
-        if (s.items.empty()) {
-            printstring({}, 0);
-            return;
-        }
-        for (const printitem& item : s.items) {
-            if (istext(item.value.kind))
-                printstring(text(item.value), item.mode);
-            else
-                printnumber(item.mode, number(item.value));
+        if constexpr (classic) {
+            classicprint(s);
+        } else {
+            if (s.items.empty()) {
+                printstring({}, 0);
+                return;
+            }
+            for (const printitem& item : s.items) {
+                if (istext(item.value.kind))
+                    printstring(text(item.value), item.mode);
+                else
+                    printnumber(item.mode, number(item.value));
+            }
         }
     }
 
@@ -753,6 +1452,91 @@ class machine {
         lastdelivery_ = std::chrono::steady_clock::now();
     }
 
+    void randomizestatement(const statement& s) {
+        if constexpr (classic) {
+            if (!s.exprs.empty()) {
+                random_.randomize(number(s.exprs[0]));
+                return;
+            }
+            // Without a number GW-BASIC asks for the seed.
+            for (;;) {
+                const ansistring prompt = "Random number seed (-32768 to 32767)? ";
+                writeprompt(prompt);
+                const ansistring answer = ask(prompt);
+                classicwrite(answer);
+                newline();
+                const std::optional<inputanswer> read =
+                    readinputanswer(answer, {fieldwant::number});
+                if (read) {
+                    random_.randomize(
+                        gwnumber::integer(cint(std::get<gwnumber>(read->values[0]))));
+                    return;
+                }
+                classicwrite("?Redo from start");
+                newline();
+            }
+        } else {
+            if (s.exprs.empty())
+                randomize();
+            else
+                randomizewith(number(s.exprs[0]));
+        }
+    }
+
+    void resume(const statement& s) {
+        if (!inhandler_)
+            raisenumber(20); // RESUME without error
+        inhandler_ = false;
+        errornumber_ = 0;
+        if (s.slot == 0)
+            pc_ = errorstatement_;
+        else if (s.slot == 1)
+            pc_ = errorstatement_ + 1;
+        else
+            jump(s.jumpto);
+    }
+
+    void locate(const statement& s) {
+        const auto given = [](const node& n) { return !(n.kind == op::fail && n.slot == -1); };
+        if (s.exprs.size() > 0 && given(s.exprs[0])) {
+            const long row = wholeof(number(s.exprs[0]));
+            if (row < 1 || row > screenrows)
+                raise(failure::illegalfunctioncall);
+            screencursor.setrow(static_cast<std::uint8_t>(row - 1));
+        }
+        if (s.exprs.size() > 1 && given(s.exprs[1])) {
+            const long column = wholeof(number(s.exprs[1]));
+            if (column < 1 || column > screencolumns)
+                raise(failure::illegalfunctioncall);
+            screencursor.setcolumn(static_cast<std::uint8_t>(column - 1));
+        }
+        for (size_t i = 2; i < s.exprs.size(); ++i)
+            if (given(s.exprs[i]))
+                wholeof(number(s.exprs[i])); // the cursor's shape means nothing here
+    }
+
+    void midassign(const statement& s) {
+        ansistring& variable = textat(s.vars[0]);
+        const long start = wholeof(number(s.exprs[0]));
+        if (start < 1 || start > 255)
+            raise(failure::illegalfunctioncall);
+        size_t length = ansistring::npos;
+        if (s.exprs.size() == 3)
+            length = count(number(s.exprs[1]));
+        const ansistring value = text(s.exprs.back());
+        const size_t first = static_cast<size_t>(start) - 1;
+        if (first >= variable.size())
+            raise(failure::illegalfunctioncall);
+        const size_t replaced = std::min({length, value.size(), variable.size() - first});
+        variable.replace(first, replaced, value.substr(0, replaced));
+    }
+
+    void open(const statement& s) {
+        const ansistring name = text(s.exprs[0]);
+        const int file = static_cast<int>(wholeof(number(s.exprs[1])));
+        files_.open(name, static_cast<filemode>(s.slot), file);
+    }
+
     // False when the run ends.
     bool execute(const statement& s) {
         switch (s.kind) {
@@ -767,7 +1551,10 @@ class machine {
             lastdelivery_ = std::chrono::steady_clock::now();
             return true;
         case st::input:
-            input(s);
+            if constexpr (classic)
+                classicinput(s);
+            else
+                terminalinput(s);
             return true;
         case st::jump:
             jump(s.jumpto);
@@ -787,7 +1574,7 @@ class machine {
         }
         case st::ongoto:
         case st::ongosub: {
-            const double choice = std::floor(number(s.exprs[0]) + 0.5);
+            const long choice = wholeof(number(s.exprs[0]));
             if (!(choice >= 0 && choice <= 255))
                 raise(failure::illegalfunctioncall);
             const size_t index = static_cast<size_t>(choice);
@@ -800,7 +1587,7 @@ class machine {
             return true;
         }
         case st::iffalse:
-            if (number(s.exprs[0]) == 0)
+            if (!istrue(number(s.exprs[0])))
                 pc_ = s.jumpto;
             return true;
         case st::forloop:
@@ -810,7 +1597,7 @@ class machine {
             next(s);
             return true;
         case st::whileloop:
-            if (number(s.exprs[0]) == 0) {
+            if (!istrue(number(s.exprs[0]))) {
                 if (s.jumpto < 0)
                     raise(failure::whilewithoutwend);
                 pc_ = s.jumpto;
@@ -833,43 +1620,143 @@ class machine {
             datanext_ = s.jumpto < 0 ? 0 : static_cast<size_t>(s.jumpto);
             return true;
         case st::end:
+            files_.closeall();
             return false;
         case st::stop:
             raise(failure::breakin);
         case st::randomize:
-            if (s.exprs.empty())
-                randomize();
-            else
-                randomizewith(number(s.exprs[0]));
+            randomizestatement(s);
             return true;
         case st::cls:
             blankscreen();
             return true;
-        case st::sound: {
-            std::vector<double> values;
-            for (size_t i = 0; i + 2 < s.exprs.size(); ++i)
-                values.push_back(number(s.exprs[i]));
-            const double waveset = number(s.exprs[s.exprs.size() - 2]);
-            const double duration = number(s.exprs.back());
-            if (!(waveset >= 0 && duration <= 86400000.0))
-                raise(failure::illegalfunctioncall);
-            playtone(values, waveset, duration);
-            lastdelivery_ = std::chrono::steady_clock::now();
+        case st::sound:
+            if constexpr (classic) {
+                const soundtone tone = soundarguments(number(s.exprs[0]).value(),
+                                                      number(s.exprs[1]).value());
+                sleep(tone.durationms);
+            } else {
+                std::vector<double> values;
+                for (size_t i = 0; i + 2 < s.exprs.size(); ++i)
+                    values.push_back(number(s.exprs[i]));
+                const double waveset = number(s.exprs[s.exprs.size() - 2]);
+                const double duration = number(s.exprs.back());
+                if (!(waveset >= 0 && duration <= 86400000.0))
+                    raise(failure::illegalfunctioncall);
+                playtone(values, waveset, duration);
+                lastdelivery_ = std::chrono::steady_clock::now();
+            }
             return true;
-        }
         case st::beep:
             beep();
             return true;
         case st::click:
-            click(number(s.exprs[0]));
+            click(doubleof(number(s.exprs[0])));
             return true;
         case st::say:
             speaktext(istext(s.exprs[0].kind) ? text(s.exprs[0])
-                                              : formatnumber(number(s.exprs[0])));
+                                              : numbertextof(number(s.exprs[0])));
             lastdelivery_ = std::chrono::steady_clock::now();
             return true;
         case st::sleep:
-            sleep(number(s.exprs[0]));
+            sleep(doubleof(number(s.exprs[0])));
+            return true;
+        case st::swap:
+            if (istexttarget(s.vars[0])) {
+                ansistring first = textat(s.vars[0]);
+                ansistring second = textat(s.vars[1]);
+                assign(s.vars[0], std::move(second));
+                assign(s.vars[1], std::move(first));
+            } else {
+                const num first = numberat(s.vars[0]);
+                const num second = numberat(s.vars[1]);
+                assign(s.vars[0], second);
+                assign(s.vars[1], first);
+            }
+            return true;
+        case st::erase:
+            erase(s);
+            return true;
+        case st::midassign:
+            midassign(s);
+            return true;
+        case st::onerror:
+            if (s.targetline == 0) {
+                handler_ = -1;
+                // Switched off inside the handler, the error it handles stops the run.
+                if (inhandler_) {
+                    inhandler_ = false;
+                    current_ = errorstatement_;
+                    raisenumber(errornumber_);
+                }
+                return true;
+            }
+            if (s.jumpto < 0)
+                raise(failure::undefinedline);
+            handler_ = s.jumpto;
+            return true;
+        case st::resume:
+            resume(s);
+            return true;
+        case st::error: {
+            const long number = wholeof(this->number(s.exprs[0]));
+            if (number < 1 || number > 255)
+                raise(failure::illegalfunctioncall);
+            raisenumber(static_cast<int>(number));
+        }
+        case st::lineinput:
+            lineinput(s);
+            return true;
+        case st::write:
+            classicwrite(writeitems(s.exprs, 0));
+            newline();
+            return true;
+        case st::writefile: {
+            const int file = static_cast<int>(wholeof(number(s.exprs[0])));
+            files_.write(file, writeitems(s.exprs, 1) + filelineend);
+            return true;
+        }
+        case st::locate:
+            locate(s);
+            return true;
+        case st::printusing:
+            printusingstatement(s, -1);
+            return true;
+        case st::printusingfile:
+            printusingstatement(s, static_cast<int>(wholeof(number(s.exprs[0]))));
+            return true;
+        case st::open:
+            open(s);
+            return true;
+        case st::close:
+            if (s.exprs.empty())
+                files_.closeall();
+            for (const node& n : s.exprs)
+                files_.close(static_cast<int>(wholeof(number(n))));
+            return true;
+        case st::printfile:
+            printfile(s);
+            return true;
+        case st::inputfile: {
+            const int file = static_cast<int>(wholeof(number(s.exprs[0])));
+            for (const target& t : s.vars) {
+                if (istexttarget(t)) {
+                    assign(t, files_.inputfield(file, fieldwant::text));
+                } else if constexpr (classic) {
+                    const ansistring item = files_.inputfield(file, fieldwant::number);
+                    assign(t, soft([&] { return dataitemnumber(item, false); }));
+                }
+            }
+            return true;
+        }
+        case st::lineinputfile:
+            assign(s.vars[0], files_.lineinput(static_cast<int>(wholeof(number(s.exprs[0])))));
+            return true;
+        case st::kill:
+            files_.kill(text(s.exprs[0]));
+            return true;
+        case st::name:
+            files_.rename(text(s.exprs[0]), text(s.exprs[1]));
             return true;
         case st::fail:
             raise(static_cast<failure>(s.slot));
@@ -883,7 +1770,10 @@ class machine {
 } // namespace
 
 void runprogram(const program& loaded, const runoptions& options) {
-    machine(loaded, options).run();
+    if (loaded.terminal)
+        machine<false>(loaded, options).run();
+    else
+        machine<true>(loaded, options).run();
 }
 
 } // namespace zov::basic

@@ -99,6 +99,7 @@ enum class textid : int {
     servicesilent,      // the speech service did not start speaking
     serviceunfinished,  // the speech service did not finish a text
     serviceunreachable, // the speech service cannot be reached or its connection was lost
+    basicnotbuilt,      // the reserved word %1 in line %2 is not part of this BASIC
     // New texts go above this line.
     count
 };

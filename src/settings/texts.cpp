@@ -151,6 +151,9 @@ constexpr std::array<textrow, textcount> textrows = {{
      "speech-dispatcher runs.",
      "Rečová služba nie je dostupná, hlas SAPI5 preto mlčí. Skontrolujte, či beží "
      "speech-dispatcher."}, // 92
+    {"Řádek %2 používá %1, který tento BASIC nemá.",
+     "Line %2 uses %1, which this BASIC does not have.",
+     "Riadok %2 používa %1, ktoré tento BASIC nemá."}, // 93
 }};
 
 constexpr bool everyrowfilled() {

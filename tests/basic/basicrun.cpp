@@ -39,7 +39,8 @@ runresult runbasic(const std::string& source, runsetup setup) {
         return true;
     };
     try {
-        const zov::basic::loadedprogram loaded = zov::basic::loadprogram(source);
+        const zov::basic::loadedprogram loaded =
+            zov::basic::loadprogram(setup.terminal ? "0 OPTION TERMINAL\n" + source : source);
         zov::basic::runprogram(*loaded, options);
     } catch (const zov::basic::basicerror& e) {
         result.error = e.what();
@@ -52,6 +53,7 @@ runresult runbasic(const std::string& source, runsetup setup) {
     host.loop.ondeliver = {};
     zov::languagebase = 1000;
     result.waves = host.waves.log;
+    result.sleeps = host.loop.sleeps;
     return result;
 }
 

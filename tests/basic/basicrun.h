@@ -13,6 +13,7 @@ namespace basictest {
 struct runresult {
     std::string output;             // the screen's finished lines in UTF-8, "\n" after each
     std::vector<std::string> waves; // the sound bank's log
+    std::vector<int> sleeps;        // every wait without messages (pause marks), in ms
     std::string error;              // the message that ended the run, "" at END
     zov::basic::failure kind = zov::basic::failure::syntax;
     int line = -1; // the line of the error
@@ -22,6 +23,9 @@ struct runsetup {
     std::deque<std::string> inputs; // answers to INPUT, UTF-8; none left is the end of input
     std::string keys;               // typed one by one, one per INKEY$ poll
     long long statementlimit = 0;
+    // The program is run in the terminal's own dialect: "0 OPTION TERMINAL" goes before it
+    // (file line numbers of load errors count it). False runs it as it is, in GW-BASIC's.
+    bool terminal = true;
 };
 
 // Loads and runs `source` (UTF-8). A load error is reported like a run error.

@@ -24,6 +24,7 @@ check() {
 }
 
 cat >prog.bas <<'BAS'
+0 OPTION TERMINAL
 10 PRINT "součet";: INPUT A, B
 20 PRINT "je ";A+B
 30 K$=INKEY$: IF K$="" THEN 30
@@ -32,20 +33,20 @@ cat >prog.bas <<'BAS'
 BAS
 check "a run to its end" 0 '2,3\nž' 'součet? 2,3\nje 5\nklávesa ž akonec' ''
 
-printf '10 PRINT "raz"\n20 PRINT 1/0\n30 PRINT "dva"\n' >prog.bas
+printf '0 OPTION TERMINAL\n10 PRINT "raz"\n20 PRINT 1/0\n30 PRINT "dva"\n' >prog.bas
 check "a run error" 1 '' 'raz' 'Division by zero in 20'
 
-printf '10 INPUT A$\n' >prog.bas
+printf '0 OPTION TERMINAL\n10 INPUT A$\n' >prog.bas
 check "the end of input at INPUT" 1 '' '?' 'Input past end in 10'
 
-printf '10 PRINT "raz"\n20 PRINT (\n' >prog.bas
+printf '0 OPTION TERMINAL\n10 PRINT "raz"\n20 PRINT (\n' >prog.bas
 check "a load error" 2 '' '' 'Error in line 20: expected an expression.'
 
 rm prog.bas
 check "a missing file" 2 '' '' 'Cannot read the file prog.bas.'
 
 # A screen full of lines scrolls; every line still reaches standard output once.
-printf '10 FOR I=1 TO 30: PRINT I: NEXT I\n' >prog.bas
+printf '0 OPTION TERMINAL\n10 FOR I=1 TO 30: PRINT I: NEXT I\n' >prog.bas
 check "thirty lines" 0 '' "$(seq 30 | tr '\n' '|' | sed 's/|$//; s/|/\\n/g')" ''
 
 # Speech and sound when asked for: the tones play on OpenAL's null device, eSpeak NG speaks into
@@ -53,7 +54,7 @@ check "thirty lines" 0 '' "$(seq 30 | tr '\n' '|' | sed 's/|$//; s/|/\\n/g')" ''
 # on standard error and in the log. The data files (the sound bank beside the braille table) are
 # found in the current folder.
 cp "$2" "$3" .
-printf '10 PRINT "raz"\n20 SOUND 440,1,100\n30 BEEP: CLICK 3\n40 SAY "dva"\n' >prog.bas
+printf '0 OPTION TERMINAL\n10 PRINT "raz"\n20 SOUND 440,1,100\n30 BEEP: CLICK 3\n40 SAY "dva"\n' >prog.bas
 ALSOFT_CONF=/dev/null ALSOFT_DRIVERS=null ./interpret --console prog.bas --sound --speech \
     --speech-log log.txt </dev/null >out.txt 2>err.txt
 status=$?

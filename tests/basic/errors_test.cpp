@@ -43,8 +43,8 @@ const errorcase errorcases[] = {
      "Error in line 10: expected a variable."},
     {"toodeep", "10 A=((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1\n",
      failure::syntax, 10, "Error in line 10: expected a simpler expression."},
-    {"nolinenumber", "10 PRINT 1\n\nPRINT 2\n", failure::nolinenumber, 3,
-     "Line 3 of the file does not start with a line number."},
+    {"nolinenumber", "10 PRINT 1\n\nPRINT 2\n", failure::nolinenumber, 4,
+     "Line 4 of the file does not start with a line number."},
     {"linenumbertwice", "10 PRINT 1\n10 PRINT 2\n", failure::duplicateline, 10,
      "Line 10 is in the program twice."},
     {"characterwithoutbyte", "10 PRINT 1\n20 PRINT \"жаба\"\n", failure::encoding, 20,
@@ -131,7 +131,8 @@ TEST(errors, inthelanguageoftheinterface) {
                                                   {3000, "Delenie nulou v riadku 10"}}) {
         zov::languagebase = base;
         try {
-            zov::basic::runprogram(*zov::basic::loadprogram("10 PRINT 1/0\n"), {});
+            zov::basic::runprogram(
+                *zov::basic::loadprogram("0 OPTION TERMINAL\n10 PRINT 1/0\n"), {});
             ADD_FAILURE() << "no error";
         } catch (const zov::basic::basicerror& e) {
             EXPECT_EQ(std::string(e.what()), message);

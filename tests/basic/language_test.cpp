@@ -195,6 +195,7 @@ TEST(examples, runastheirreadmesays) {
         runsetup setup;
         setup.inputs = r.inputs;
         setup.keys = r.keys;
+        setup.terminal = false; // the file chooses its dialect itself
         const auto result = runbasic(programfile(r.file), setup);
         EXPECT_NE(result.output.find(r.printed), std::string::npos) << result.output;
         EXPECT_TRUE(result.error.empty() || result.kind == zov::basic::failure::inputpastend)

@@ -1,0 +1,135 @@
+#pragma once
+// The sequential files of a running program: OPEN, CLOSE, PRINT #, WRITE #, INPUT #, LINE INPUT #,
+// INPUT$(n, #f), EOF, LOF, LOC, KILL and NAME, with GW-BASIC's file numbers, modes and error
+// numbers. Every failure raises gwerror (numbers.h) with GW-BASIC's number.
+//
+// Names are Windows-1250 texts, as the program writes them, turned into UTF-8 for the file system.
+// A relative name starts from the base folder the table was made with (the program's folder); `\`
+// separates folders as `/` does. When no file has the exact name, a file of the same folder whose
+// name differs only in the case of its letters is taken, so "DATA.TXT" finds "data.txt".
+//
+// Contents are bytes, Windows-1250 as the program's texts. Lines end with CR LF as GW-BASIC
+// writes them; reading also takes a lone LF or a lone CR as a line end, and a Ctrl+Z byte (0x1A)
+// ends the file as it does for GW-BASIC. Nothing adds a Ctrl+Z when a file is closed, so what a
+// program writes stays plain text for other programs.
+//
+// Only regular files are opened. Opening never waits: it is done without blocking, and a folder,
+// a FIFO, a device or a socket is refused with 75 Path/File access error, since reading one could
+// wait for ever or never end.
+//
+// Output is kept in a buffer of the file and reaches the disk when the buffer is full, at CLOSE
+// and at closeall (which the interpreter calls at END and when a run ends in any other way). A
+// failed write raises 61 Disk full (no space, a quota, the size limit) or 75.
+#include "basic/inputfields.h"
+#include "basic/numbers.h"
+#include "runtime/ansi.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zov::basic {
+
+// GW-BASIC's error numbers that files raise.
+namespace gwerrornumber {
+constexpr int badfilenumber = 52;
+constexpr int filenotfound = 53;
+constexpr int badfilemode = 54;
+constexpr int filealreadyopen = 55;
+constexpr int filealreadyexists = 58;
+constexpr int deviceioerror = 57;
+constexpr int diskfull = 61;
+constexpr int inputpastend = 62;
+constexpr int badfilename = 64;
+constexpr int toomanyfiles = 67;
+constexpr int deviceunavailable = 68;
+constexpr int pathfileaccesserror = 75;
+constexpr int pathnotfound = 76;
+} // namespace gwerrornumber
+
+// How many files a program may have open at once, numbered #1 to #n: GW-BASIC's default is 3.
+constexpr int defaultmaxfiles = 3;
+// The most files a table can be made for.
+constexpr int largestmaxfiles = 15;
+
+// The line end that PRINT # and WRITE # write.
+inline constexpr const char* filelineend = "\r\n";
+
+enum class filemode { input, output, append };
+
+class filetable {
+  public:
+    // Files are named relative to `basefolder` (UTF-8; empty for the current folder).
+    explicit filetable(std::string basefolder, int maxfiles = defaultmaxfiles);
+    // Closes every file; errors are dropped here, so call closeall first to hear of them.
+    ~filetable();
+    filetable(const filetable&) = delete;
+    filetable& operator=(const filetable&) = delete;
+
+    // OPEN name FOR mode AS #number. Errors: 52 a number outside 1 to maxfiles, 55 the number
+    // is in use, or the file is already open under another number for output or append (or for
+    // input when this OPEN writes), 64 an empty name or one with a control character, 53 no such
+    // file (input), 76 no such folder, 75 not a regular file, no permission.
+    // OUTPUT empties the file or makes it; APPEND makes it when missing and writes at its end
+    // (before a Ctrl+Z there, so that what is added can be read).
+    void open(const ansistring& name, filemode mode, int number);
+    // The mode of OPEN's short form, OPEN "O", #1, "name": "I", "O" or "A" in either case, only
+    // the first character counts. Any other (random files, "R", are not built) raises 54.
+    static filemode modefromletter(const ansistring& letter);
+
+    // CLOSE #number: writes what is buffered and frees the number. A number that is not open
+    // is no error; one outside 1 to maxfiles raises 52. A failed write raises 61 or 75 after the
+    // number has been freed.
+    void close(int number);
+    // CLOSE without numbers, END, the end of a run: closes every open file. When writes fail,
+    // every file is still closed, then the first error is raised.
+    void closeall();
+    bool isopen(int number) const;
+
+    // PRINT # and WRITE #: writes `text` as it is; the caller formats the items and ends the line
+    // with filelineend. Raises 52 for a number that is not open, 54 for a file open for input.
+    void write(int number, const ansistring& text);
+    // Characters written since the last line end of an output file, for PRINT #'s comma zones and
+    // TAB: 0 at the start of a line. 52 and 54 as write.
+    int column(int number) const;
+
+    // INPUT #: one item. Blanks, and line ends before the item, are skipped. A number ends at a
+    // blank, a comma or a line end; a text that starts with `"` runs to the next `"`; any other
+    // text runs to a comma or a line end and loses its trailing blanks. The separator after the
+    // item is taken too. The text of a number is returned as read, for dataitemnumber
+    // (inputfields.h). Raises 62 at the end of the file, 52, and 54 for a file open for output or
+    // append.
+    ansistring inputfield(int number, fieldwant want);
+    // LINE INPUT #: the rest of the line, without its line end. 62 at the end of the file.
+    ansistring lineinput(int number);
+    // INPUT$(count, #number): the next `count` bytes as they are. 62 when fewer are left.
+    ansistring inputchars(int number, int count);
+
+    // EOF(number): true when nothing is left to read from an input file; always true for an
+    // output or append file.
+    bool endoffile(int number) const;
+    // LOF(number): the file's length in bytes, with what is still buffered.
+    long long length(int number) const;
+    // LOC(number): 128-byte blocks read or written so far, as GW-BASIC counts a sequential file.
+    long long location(int number) const;
+
+    // KILL name: deletes a file. 53 no such file, 55 the file is open, 75 a folder or no
+    // permission, 76 no such folder, 64 a bad name.
+    void kill(const ansistring& name);
+    // NAME oldname AS newname: renames or moves a file. 53 no such old file, 58 the new one
+    // exists, 55 the old one is open, 75 and 76 as KILL, 64 a bad name.
+    void rename(const ansistring& oldname, const ansistring& newname);
+
+    int maxfiles() const;
+
+  private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
+
+// Writes all of `bytes` to the descriptor, going on after interruptions: the one place where file
+// output meets the disk. Raises 61 Disk full when the device has no room (no space, a quota, the
+// file size limit) and 75 for any other failure.
+void writedescriptor(int fd, std::string_view bytes);
+
+} // namespace zov::basic

@@ -1,0 +1,8 @@
+10 REM 10200 draws over three seeds: every draw goes into the sum, every 340th is shown
+20 FOR S=1 TO 3
+30 READ K: IF K=0 THEN RANDOMIZE 3 ELSE X=RND(K)
+40 T#=0: PRINT "SEED";K
+50 FOR I=1 TO 3400: R=RND: T#=T#+INT(R*1000000#): IF I MOD 340=0 THEN PRINT R;
+60 NEXT I: PRINT: PRINT "SUM";T#
+70 NEXT S
+80 DATA 0,-12345,-0.5

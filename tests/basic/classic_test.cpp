@@ -1,0 +1,100 @@
+// The classic dialect where pcbasic cannot be its judge: GW-BASIC's tokens (which pcbasic reads
+// otherwise), the reserved words that are not built, and the choice between the two dialects.
+#include "basicrun.h"
+
+#include "runtime/print.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using basictest::runbasic;
+using basictest::runsetup;
+using zov::basic::failure;
+
+namespace {
+
+runsetup classic() {
+    runsetup setup;
+    setup.terminal = false;
+    return setup;
+}
+
+struct tokencase {
+    const char* name;
+    const char* source;
+    const char* printed;
+};
+
+const tokencase tokencases[] = {
+    {"keywordsagainstnames", "10 FORI=1TO3:PRINTI;:NEXTI\n", " 1  2  3\n"},
+    {"keywordsagainstnumbers", "10 GOTO30\n20 PRINT 1\n30 IFX=0THENPRINT\"Z\"\n", "Z\n"},
+    {"gotowrittenapart", "10 GO TO 30\n20 PRINT 1\n30 GO  SUB 50: END\n50 PRINT 2: RETURN\n",
+     " 2\n"},
+    {"namesendwherenokeywordis", "10 XTO=4: SCORE=2: PRINT XTO*SCORE\n", " 8\n"},
+    {"typesignsmakefourvariables", "10 A=1.5: A%=2: A#=3: A$=\"4\": PRINT A;A%;A#;A$;A!\n",
+     " 1.5  2  3 4 1.5\n"},
+    {"questionmarkisprint", "10 ?\"A\";: ? 1\n", "A 1\n"},
+};
+
+TEST(classic, readsgwbasictokens) {
+    for (const tokencase& c : tokencases) {
+        const auto result = runbasic(c.source, classic());
+        EXPECT_EQ(result.error, "") << c.name;
+        EXPECT_EQ(result.output, c.printed) << c.name;
+    }
+}
+
+TEST(classic, areservedwordisnevername) {
+    // TOTAL reads TO TAL, so the line is no assignment.
+    const auto total = runbasic("10 TOTAL=5\n", classic());
+    EXPECT_EQ(total.kind, failure::syntax);
+    EXPECT_EQ(total.line, 10);
+    // A word GW-BASIC reserves that is not built stops the load, named with its line.
+    const struct {
+        const char* source;
+        const char* message;
+    } refused[] = {
+        {"10 PRINT 1\n20 CIRCLE (10,10),5\n", "Line 20 uses CIRCLE, which this BASIC does not have."},
+        {"10 X=LPOS(0)\n", "Line 10 uses LPOS, which this BASIC does not have."},
+        {"10 PRINT 1: POKE 100,1\n", "Line 10 uses POKE, which this BASIC does not have."},
+    };
+    for (const auto& c : refused) {
+        const auto result = runbasic(c.source, classic());
+        EXPECT_EQ(result.kind, failure::notbuilt) << c.source;
+        EXPECT_EQ(result.error, c.message) << c.source;
+        EXPECT_EQ(result.output, "") << "nothing runs: " << c.source;
+    }
+}
+
+TEST(classic, optionterminalchoosestheterminalsdialect) {
+    // The same lines in both dialects: names that hold keywords, the number format, 8-column tabs.
+    const std::string lines = "10 TOTAL=5: PRINT TOTAL;1/3: PRINT \"AB\",\"C\"\n";
+    const auto terminal = runbasic("5 OPTION TERMINAL\n" + lines, classic());
+    EXPECT_EQ(terminal.error, "");
+    EXPECT_EQ(terminal.output, "50.333333333333333\nAB      C\n");
+    // Anywhere but first it is not the choice.
+    const auto late = runbasic("1 PRINT 1\n5 OPTION TERMINAL\n" + lines, classic());
+    EXPECT_EQ(late.kind, failure::syntax);
+    EXPECT_EQ(late.line, 10);
+}
+
+TEST(classic, printedtextsarenotpausemarks) {
+    // Classic programs print dots and question marks as text, at once.
+    const auto dots = runbasic("10 PRINT \"...\": PRINT \",;?\": INPUT A\n",
+                               [] {
+                                   runsetup setup = classic();
+                                   setup.inputs = {"7"};
+                                   return setup;
+                               }());
+    EXPECT_EQ(dots.error, "");
+    EXPECT_EQ(dots.output, "...\n,;?\n? 7\n");
+    EXPECT_TRUE(dots.sleeps.empty());
+    // The terminal's own dialect keeps its pause marks, but INPUT's "? " is no pause mark.
+    runsetup terminal;
+    terminal.inputs = {"7"};
+    const auto marks = runbasic("10 PRINT \".\": INPUT A\n", terminal);
+    EXPECT_EQ(marks.sleeps, std::vector<int>{zov::pausemarkms});
+}
+
+} // namespace
