@@ -165,7 +165,7 @@ gwnumber fromdecimaltext(std::string_view text, bool strict = false) {
     if (strict && p.leftover)
         throw gwerror(gwerrornumber::syntaxerror);
     if (p.separator)
-        return gwnumber::integer(0);
+        return gwnumber::single(0.0);
     int exp10 = p.exp10;
     if (exp10 > 2000)
         exp10 = 2000;
