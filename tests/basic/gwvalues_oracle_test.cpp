@@ -410,3 +410,30 @@ TEST_F(gwvaluesoracle, rndsequencesequalgwbasicsovertenthousanddraws) {
     }
     expectsame("RND", program);
 }
+
+TEST_F(gwvaluesoracle, inputanswersasgwbasic) {
+    // One INPUT of a number and a text, answered again and again; pcbasic echoes each answer.
+    const std::vector<std::string> answers = {
+        "1,2",      "abc,x",   "  12 34 , \" hi \" ", "1",           "1,2,3", "1e400,x",
+        "\"5\",x",  "&H10,y",  "1,\"ab\"c",           " 5 ,  x y  ", ",",     "1 2,\"a,b\"  ",
+        "-1.5E3,z", "1.2.3,w", ".5 , \"\"",           "1D2,v",       "7",     "+3,\" q \"",
+    };
+    programbuilder program;
+    std::string expected, typed;
+    for (const auto& answer : answers) {
+        typed += answer + "\n";
+        expected += "? " + answer + "\n";
+        const auto read = readinputanswer(answer, {fieldwant::number, fieldwant::text});
+        if (!read) {
+            expected += "?Redo from start\n";
+            continue;
+        }
+        if (read->overflowed)
+            expected += "Overflow\n";
+        // A is a single: the value is stored as one.
+        expected += printtext(tosingle(std::get<gwnumber>(read->values[0]))) + "[" +
+                    std::get<std::string>(read->values[1]) + "]\n";
+    }
+    program.add("INPUT A,B$: PRINT A;\"[\";B$;\"]\": GOTO 10", expected);
+    expectsame("INPUT", program, true, typed);
+}
