@@ -7,11 +7,11 @@ namespace zov::basic::floatcore {
 namespace {
 
 struct layout {
-    int bits;        // of the denormal mantissa
-    int bias;        // 128 + mantissa bits
-    wide top;        // the leading bit
-    wide overflow;   // 2^bits
-    wide carrymask;  // everything but the carry byte
+    int bits;         // of the denormal mantissa
+    int bias;         // 128 + mantissa bits
+    wide top;         // the leading bit
+    wide overflow;    // 2^bits
+    wide carrymask;   // everything but the carry byte
     int mantissabits; // 24 or 56
 };
 
@@ -22,7 +22,9 @@ layout layoutof(numberkind kind) {
 }
 
 // Shifts that may exceed the width give 0 rather than undefined results.
-wide shiftright(wide v, int n) { return n >= 128 ? 0 : v >> n; }
+wide shiftright(wide v, int n) {
+    return n >= 128 ? 0 : v >> n;
+}
 
 denormalform fromwhole(numberkind kind, wide magnitude, bool negative) {
     const layout l = layoutof(kind);
@@ -93,7 +95,9 @@ denormalform dividedenormal(numberkind kind, denormalform left, denormalform rig
     return out;
 }
 
-denormalform ten(numberkind kind) { return fromwhole(kind, 10, false); }
+denormalform ten(numberkind kind) {
+    return fromwhole(kind, 10, false);
+}
 
 denormalform dividebyten(numberkind kind, denormalform d) {
     const layout l = layoutof(kind);
@@ -138,7 +142,9 @@ wide scaled(const gwnumber& x, int& shift) {
 
 } // namespace
 
-int digitsof(numberkind kind) { return kind == numberkind::dbl ? 16 : 7; }
+int digitsof(numberkind kind) {
+    return kind == numberkind::dbl ? 16 : 7;
+}
 
 denormalform denormal(const gwnumber& x) {
     const layout l = layoutof(x.kind());
@@ -264,14 +270,26 @@ gwnumber fromieee(numberkind kind, double value) {
         throw gwerror(gwerrornumber::overflow,
                       gwnumber::fromparts(kind, negative, 255, ~std::uint64_t{0}));
     const layout l = layoutof(kind);
-    int binaryexponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &binaryexponent); // [0.5, 1)
-    // The leading mantissa bits, cut toward zero.
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    denormalform d{binaryexponent + 128, wide(m >> (64 - l.mantissabits)) << 8, negative};
-    if (d.exponent <= 0)
+    const double magnitude = std::fabs(value);
+    // The scale comes from a truncated logarithm, so for a magnitude below 1 the mantissa is
+    // cut one bit short and shifted up: the reference results carry that lost bit.
+    const int shift = l.mantissabits - 1;
+    const auto scale = static_cast<long>(std::trunc(std::log(magnitude) / std::log(2.0) - shift));
+    wide mantissa = static_cast<wide>(std::floor(std::ldexp(magnitude, static_cast<int>(-scale))));
+    int exponent = static_cast<int>(scale) + l.bias;
+    const wide lower = (wide(1) << (l.mantissabits - 1)) - 1;
+    const wide upper = (wide(1) << l.mantissabits) - 1;
+    while (mantissa <= lower) {
+        --exponent;
+        mantissa <<= 1;
+    }
+    while (mantissa > upper) {
+        ++exponent;
+        mantissa >>= 1;
+    }
+    if (exponent <= 0)
         return gwnumber::fromparts(kind, false, 0, 0);
-    return pack(kind, d);
+    return pack(kind, {exponent, mantissa << 8, negative});
 }
 
 long long roundedwhole(const gwnumber& x) {

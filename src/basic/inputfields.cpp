@@ -6,7 +6,9 @@ namespace zov::basic {
 
 namespace {
 
-bool isinputblank(char c) { return c == ' ' || c == '\0' || c == '\n'; }
+bool isinputblank(char c) {
+    return c == ' ' || c == '\0' || c == '\n';
+}
 
 // The longest item GW-BASIC reads.
 constexpr std::size_t maxitem = 255;
@@ -127,6 +129,8 @@ dataitem readdataitem(std::string_view text, std::size_t pos, fieldwant want, bo
     return out;
 }
 
-gwnumber dataitemnumber(std::string_view item, bool whole) { return readnumbertext(item, whole); }
+gwnumber dataitemnumber(std::string_view item, bool whole) {
+    return readnumbertext(item, whole);
+}
 
 } // namespace zov::basic

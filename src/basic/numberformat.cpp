@@ -2,8 +2,8 @@
 
 #include "basic/floatcore.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <tuple>
 
@@ -14,7 +14,9 @@ using floatcore::todecimal;
 
 namespace {
 
-char exponentletter(numberkind kind) { return kind == numberkind::dbl ? 'D' : 'E'; }
+char exponentletter(numberkind kind) {
+    return kind == numberkind::dbl ? 'D' : 'E';
+}
 
 std::string digitsofmantissa(long long mantissa, int width, bool droptrailingzeros) {
     std::string digits = std::to_string(std::llabs(mantissa));
@@ -45,8 +47,8 @@ void padright(std::string& s, int width, char fill) {
 
 // The E or D form: `beforepoint` digits, the point and the rest, and the exponent; `exp10` is
 // the power of ten of the last digit of `digits` counted from the point's right.
-std::string scientificlayout(numberkind kind, const std::string& digits, int exp10,
-                             int beforepoint, bool forcedot, bool groupdigits) {
+std::string scientificlayout(numberkind kind, const std::string& digits, int exp10, int beforepoint,
+                             bool forcedot, bool groupdigits) {
     std::string out = digits.substr(0, static_cast<std::size_t>(beforepoint));
     if (groupdigits)
         out = grouped(out);
@@ -85,7 +87,9 @@ std::string decimallayout(const std::string& digits, int exp10, bool forcedot, b
     return out;
 }
 
-gwnumber asfloat(const gwnumber& x) { return x.isinteger() ? tosingle(x) : x; }
+gwnumber asfloat(const gwnumber& x) {
+    return x.isinteger() ? tosingle(x) : x;
+}
 
 } // namespace
 
@@ -118,7 +122,9 @@ std::string strtext(const gwnumber& x) {
     return text;
 }
 
-std::string printtext(const gwnumber& x) { return strtext(x) + ' '; }
+std::string printtext(const gwnumber& x) {
+    return strtext(x) + ' ';
+}
 
 std::string hextext(const gwnumber& x) {
     char buffer[8];

@@ -34,8 +34,12 @@ gwnumber gwnumber::fromparts(numberkind kind, bool negative, int exponent, std::
     return x;
 }
 
-gwnumber gwnumber::single(double value) { return fromieee(numberkind::single, value); }
-gwnumber gwnumber::dbl(double value) { return fromieee(numberkind::dbl, value); }
+gwnumber gwnumber::single(double value) {
+    return fromieee(numberkind::single, value);
+}
+gwnumber gwnumber::dbl(double value) {
+    return fromieee(numberkind::dbl, value);
+}
 
 gwnumber gwnumber::fromwhole(numberkind kind, long long value) {
     if (kind == numberkind::integer)
@@ -43,9 +47,15 @@ gwnumber gwnumber::fromwhole(numberkind kind, long long value) {
     return fromint(kind, value);
 }
 
-bool gwnumber::iszero() const { return isinteger() ? int_ == 0 : exponent_ == 0; }
-bool gwnumber::isnegative() const { return isinteger() ? int_ < 0 : negative_; }
-int gwnumber::sign() const { return iszero() ? 0 : isnegative() ? -1 : 1; }
+bool gwnumber::iszero() const {
+    return isinteger() ? int_ == 0 : exponent_ == 0;
+}
+bool gwnumber::isnegative() const {
+    return isinteger() ? int_ < 0 : negative_;
+}
+int gwnumber::sign() const {
+    return iszero() ? 0 : isnegative() ? -1 : 1;
+}
 
 double gwnumber::value() const {
     if (isinteger())
@@ -150,7 +160,9 @@ std::int16_t cint(const gwnumber& x) {
     return static_cast<std::int16_t>(whole);
 }
 
-gwnumber tointeger(const gwnumber& x) { return gwnumber::integer(cint(x)); }
+gwnumber tointeger(const gwnumber& x) {
+    return gwnumber::integer(cint(x));
+}
 
 std::uint16_t cintunsigned(const gwnumber& x) {
     const long long whole = x.isinteger() ? x.intvalue() : roundedwhole(x);
@@ -286,7 +298,9 @@ gwnumber absolute(const gwnumber& x) {
     return gwnumber::fromparts(f.kind(), false, f.exponent(), f.mantissa());
 }
 
-gwnumber sgn(const gwnumber& x) { return gwnumber::integer(x.sign()); }
+gwnumber sgn(const gwnumber& x) {
+    return gwnumber::integer(x.sign());
+}
 
 gwnumber truncatewhole(const gwnumber& x) {
     if (x.isinteger() || x.exponent() - 128 >= (x.kind() == numberkind::single ? 24 : 56))
@@ -361,11 +375,15 @@ gwnumber fromunsigned(unsigned bits) {
     return gwnumber::integer(static_cast<std::int16_t>(static_cast<std::uint16_t>(bits)));
 }
 
-unsigned bitsof(const gwnumber& x) { return static_cast<std::uint16_t>(cint(x)); }
+unsigned bitsof(const gwnumber& x) {
+    return static_cast<std::uint16_t>(cint(x));
+}
 
 } // namespace
 
-gwnumber logicalnot(const gwnumber& x) { return fromunsigned(~bitsof(x)); }
+gwnumber logicalnot(const gwnumber& x) {
+    return fromunsigned(~bitsof(x));
+}
 gwnumber logicaland(const gwnumber& l, const gwnumber& r) {
     return fromunsigned(bitsof(l) & bitsof(r));
 }

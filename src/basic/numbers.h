@@ -104,11 +104,11 @@ class gwerror : public std::exception {
 // Conversions. CINT rounds halves away from zero (2.5 -> 3, -2.5 -> -3) and throws gwerror 6
 // outside -32768..32767; GW-BASIC uses the same rounding for subscripts and whole-number
 // arguments. CSNG rounds a double to nearest (halves to even). CDBL is exact.
-gwnumber tointeger(const gwnumber& x);          // CINT
-gwnumber tosingle(const gwnumber& x);           // CSNG
-gwnumber todouble(const gwnumber& x);           // CDBL
+gwnumber tointeger(const gwnumber& x); // CINT
+gwnumber tosingle(const gwnumber& x);  // CSNG
+gwnumber todouble(const gwnumber& x);  // CDBL
 gwnumber tokind(numberkind kind, const gwnumber& x);
-std::int16_t cint(const gwnumber& x);           // CINT as a C++ value
+std::int16_t cint(const gwnumber& x); // CINT as a C++ value
 // A whole number for an unsigned 16-bit argument (addresses, HEX$, OCT$): rounded as CINT,
 // accepted from -32768 to 65535, negative values taken modulo 65536; else gwerror 6.
 std::uint16_t cintunsigned(const gwnumber& x);
@@ -130,14 +130,14 @@ gwnumber divide(const gwnumber& left, const gwnumber& right);
 gwnumber intdivide(const gwnumber& left, const gwnumber& right);
 gwnumber modulo(const gwnumber& left, const gwnumber& right);
 // `^`: always a single (GW-BASIC works powers in single precision); an integer exponent
-// multiplies by squaring, anything else goes through the float power. 0^negative is a soft division by zero;
-// a negative base to a fractional power is gwerror 5.
+// multiplies by squaring, anything else goes through the float power. 0^negative is a soft division
+// by zero; a negative base to a fractional power is gwerror 5.
 gwnumber power(const gwnumber& left, const gwnumber& right);
 // Unary minus and ABS: an integer operand becomes a single (so -(-32768) fits).
 gwnumber negate(const gwnumber& x);
 gwnumber absolute(const gwnumber& x);
-gwnumber sgn(const gwnumber& x);          // an integer -1, 0, 1
-gwnumber floorwhole(const gwnumber& x);   // INT: toward minus infinity, kind kept
+gwnumber sgn(const gwnumber& x);           // an integer -1, 0, 1
+gwnumber floorwhole(const gwnumber& x);    // INT: toward minus infinity, kind kept
 gwnumber truncatewhole(const gwnumber& x); // FIX: toward zero, kind kept
 
 // A float function (SQR, EXP, LOG, SIN, COS, TAN, ATN) computed in IEEE double on the value

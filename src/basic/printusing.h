@@ -3,10 +3,11 @@
 //
 // Number fields: # digit places, one "." decimal point, "," before the point (groups of three),
 // a leading or trailing "+" (sign), a trailing "-" (minus sign after the number), "**" (fill
-// with *), "$$" (floating dollar), "**$", "^^^^" (exponent form). Text fields: "!" (first character), "&" (whole text), "\  \" (two plus the number of
-// blanks between the backslashes). "_" writes the next character as it is; every other
-// character is written as it is. A number too wide for its field is written whole, after "%".
-// When the values outnumber the fields, the format starts again from its beginning.
+// with *), "$$" (floating dollar), "**$", "^^^^" (exponent form). Text fields: "!" (first
+// character), "&" (whole text), "\  \" (two plus the number of blanks between the backslashes). "_"
+// writes the next character as it is; every other character is written as it is. A number too wide
+// for its field is written whole, after "%". When the values outnumber the fields, the format
+// starts again from its beginning.
 #include "basic/numbers.h"
 
 #include <string>
@@ -35,8 +36,8 @@ class usingformatter {
   private:
     std::string format_;
     std::size_t pos_ = 0;
-    bool cyclestart_ = true;    // no value placed since the format last began
-    std::string heldliteral_;   // literal text before the first field of a cycle
+    bool cyclestart_ = true;  // no value placed since the format last began
+    std::string heldliteral_; // literal text before the first field of a cycle
 };
 
 // For a format without any field: the text GW-BASIC writes before its Illegal function call

@@ -11,7 +11,9 @@ constexpr std::uint32_t startstate = 0x4FC752;
 constexpr std::int64_t seedstep = 0x43FD00;
 } // namespace
 
-void randomiser::clear() { state_ = startstate; }
+void randomiser::clear() {
+    state_ = startstate;
+}
 
 void randomiser::step() {
     state_ = static_cast<std::uint32_t>(
@@ -23,7 +25,9 @@ void randomiser::randomize(const gwnumber& seed) {
     // them for a float, taken as a signed 16-bit number.
     const std::string raw = seed.bytes();
     const std::size_t n = raw.size();
-    auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(raw[i])); };
+    auto byte = [&](std::size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(raw[i]));
+    };
     unsigned low = byte(n - 2), high = byte(n - 1);
     if (n >= 4) {
         low ^= byte(n - 4);

@@ -10,9 +10,15 @@ namespace {
 
 using floatcore::wide;
 
-bool isblank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isseparator(char c) { return c == '\x1c' || c == '\x1d' || c == '\x1f'; }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+bool isblank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool isseparator(char c) {
+    return c == '\x1c' || c == '\x1d' || c == '\x1f';
+}
+char upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 // The integer of &H or &O digits (65535 at most), two's complement above 32767.
 gwnumber fromradix(unsigned long value) {
@@ -159,7 +165,7 @@ gwnumber fromdecimaltext(std::string_view text, bool strict = false) {
     if (strict && p.leftover)
         throw gwerror(gwerrornumber::syntaxerror);
     if (p.separator)
-        return gwnumber::integer(0);
+        return gwnumber::single(0.0);
     int exp10 = p.exp10;
     if (exp10 > 2000)
         exp10 = 2000;
@@ -194,7 +200,9 @@ gwnumber readnumbertext(std::string_view text, bool strict) {
     return fromdecimaltext(text, strict);
 }
 
-gwnumber val(std::string_view text) { return readnumbertext(text, false); }
+gwnumber val(std::string_view text) {
+    return readnumbertext(text, false);
+}
 
 numberliteral readnumberliteral(std::string_view text, std::size_t pos) {
     numberliteral out;

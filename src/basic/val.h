@@ -29,8 +29,8 @@ struct numberliteral {
 // Rules of program text: blanks between digits are part of the literal ("1 2" is 12); an E
 // followed by L or Q is not an exponent (so "1ELSE" reads 1); a % ends it and belongs to it, the
 // value read as if it were absent; ! or # ends it and sets the kind; &H digits may not be
-// separated by blanks, octal digits may. Throws gwerror 6 for a hex or octal literal above 65535 and a soft
-// gwerror 6 for a decimal literal beyond the float range.
+// separated by blanks, octal digits may. Throws gwerror 6 for a hex or octal literal above 65535
+// and a soft gwerror 6 for a decimal literal beyond the float range.
 numberliteral readnumberliteral(std::string_view text, std::size_t pos);
 
 } // namespace zov::basic
