@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace zov::basic {
 
@@ -91,6 +92,70 @@ std::string resolvefilename(const std::string& basefolder, const ansistring& nam
     if (!relative.empty() && relative.back() == '/')
         path += '/';
     return path;
+}
+
+namespace {
+
+// One part of a DOS name against one part of a mask, ASCII letters in either case.
+bool matchespart(std::string_view name, std::string_view mask) {
+    if (mask.empty())
+        return name.empty();
+    if (mask.front() == '*')
+        return matchespart(name, mask.substr(1)) ||
+               (!name.empty() && matchespart(name.substr(1), mask));
+    if (name.empty())
+        return false;
+    if (mask.front() != '?' && !sameignoringcase(name.substr(0, 1), mask.substr(0, 1)))
+        return false;
+    return matchespart(name.substr(1), mask.substr(1));
+}
+
+std::pair<std::string_view, std::string_view> splitextension(std::string_view name) {
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos)
+        return {name, {}};
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+} // namespace
+
+bool haswildcard(const ansistring& name) {
+    const std::size_t cut = name.find_last_of("/\\:");
+    return name.find_first_of("*?", cut == ansistring::npos ? 0 : cut + 1) != ansistring::npos;
+}
+
+std::vector<std::string> matchingfiles(const std::string& basefolder, const ansistring& pattern) {
+    const std::size_t cut = pattern.find_last_of("/\\:");
+    const ansistring folderpart =
+        cut == ansistring::npos ? ansistring() : pattern.substr(0, cut + 1);
+    const std::string mask = ansitoutf8(pattern.substr(cut == ansistring::npos ? 0 : cut + 1));
+    // The folder part alone: "A:" or "" stand for the base folder.
+    std::string folder = basefolder;
+    if (!folderpart.empty() && folderpart.back() != ':')
+        folder = resolvefilename(basefolder, folderpart);
+    else if (folderpart.find(':') != ansistring::npos && folderpart.size() != 2)
+        throw gwerror(gwerrornumber::deviceunavailable);
+
+    std::vector<std::string> paths;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                            ::closedir);
+    if (!dir)
+        throw gwerror(errno == ENOENT || errno == ENOTDIR ? gwerrornumber::pathnotfound
+                                                          : gwerrornumber::pathfileaccesserror);
+    const auto [trunkmask, extensionmask] = splitextension(mask);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.front() == '.')
+            continue;
+        const auto [trunk, extension] = splitextension(name);
+        if (!matchespart(trunk, trunkmask) || !matchespart(extension, extensionmask))
+            continue;
+        const std::string path = joined(folder, std::string(name));
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            paths.push_back(path);
+    }
+    return paths;
 }
 
 bool parentfolderexists(const std::string& path) {

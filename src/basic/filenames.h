@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace zov::basic {
 
@@ -16,6 +17,16 @@ namespace zov::basic {
 // Raises gwerror 52 for an empty name (as GW-BASIC does), 64 for a control character or a
 // wildcard (* ?) in it, 68 for a device name ("LPT1:", "SCRN:"; devices are not built).
 std::string resolvefilename(const std::string& basefolder, const ansistring& name);
+
+// KILL's wildcards: the paths of the regular files that `pattern` names, where its last part
+// may hold `*` (any run of characters) and `?` (any one), matched without regard to case against
+// the name before its last dot and the extension separately, as DOS does ("*" alone names only
+// files without an extension, "*.*" every file). Names starting with a dot are never matched.
+// The folder part is resolved as by resolvefilename and may hold no wildcard (64).
+std::vector<std::string> matchingfiles(const std::string& basefolder, const ansistring& pattern);
+
+// Whether a name holds a wildcard in its last part.
+bool haswildcard(const ansistring& name);
 
 // Whether the folder that would hold `path` exists.
 bool parentfolderexists(const std::string& path);

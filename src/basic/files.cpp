@@ -427,6 +427,25 @@ long long filetable::location(int number) const {
 }
 
 void filetable::kill(const ansistring& name) {
+    if (haswildcard(name)) {
+        const std::vector<std::string> paths = matchingfiles(state_->basefolder, name);
+        if (paths.empty())
+            fail(gwerrornumber::filenotfound);
+        // Nothing is deleted when one of them may not be.
+        for (const std::string& path : paths) {
+            struct stat info {};
+            if (::stat(path.c_str(), &info) != 0)
+                fail(openerror(errno));
+            if (state_->findopen(info, false))
+                fail(gwerrornumber::filealreadyopen);
+            if (isreadonly(info))
+                fail(gwerrornumber::pathfileaccesserror);
+        }
+        for (const std::string& path : paths)
+            if (::unlink(path.c_str()) != 0)
+                fail(openerror(errno));
+        return;
+    }
     const std::string path = resolvefilename(state_->basefolder, name);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)

@@ -77,9 +77,9 @@ class filetable {
     // the first character counts. Any other (random files, "R", are not built) raises 54.
     static filemode modefromletter(const ansistring& letter);
 
-    // CLOSE #number: writes what is buffered and frees the number. A number that is not open
-    // is no error; one outside 1 to maxfiles raises 52. A failed write raises 61 or 75 after the
-    // number has been freed.
+    // CLOSE #number: writes what is buffered and frees the number. A number that is not open,
+    // whatever its value, is no error. A failed write raises 61 or 75 after the number has been
+    // freed.
     void close(int number);
     // CLOSE without numbers, END, the end of a run: closes every open file. When writes fail,
     // every file is still closed, then the first error is raised.
@@ -93,28 +93,33 @@ class filetable {
     // TAB: 0 at the start of a line. 52 and 54 as write.
     int column(int number) const;
 
-    // INPUT #: one item. Blanks, and line ends before the item, are skipped. A number ends at a
-    // blank, a comma or a line end; a text that starts with `"` runs to the next `"`; any other
-    // text runs to a comma or a line end and loses its trailing blanks. The separator after the
-    // item is taken too. The text of a number is returned as read, for dataitemnumber
-    // (inputfields.h). Raises 62 at the end of the file, 52, and 54 for a file open for output or
-    // append.
+    // INPUT #: one item. Blanks before it are skipped; a line end there ends an empty item (0 or
+    // ""). A number runs to a blank, a comma or a line end; a text that starts with `"` runs to
+    // the next `"`, line ends included; any other text runs to a comma or a line end and loses
+    // its trailing blanks. No item is longer than 255 bytes: the rest is the next item. After a
+    // blank or a closing quote, blanks up to a comma or a line end are skipped and that
+    // separator is taken. NUL bytes are dropped. The text of a number is returned as read, for
+    // dataitemnumber (inputfields.h). Raises 62 when only blanks are left, 52, and 54 for a file
+    // open for output or append.
     ansistring inputfield(int number, fieldwant want);
-    // LINE INPUT #: the rest of the line, without its line end. 62 at the end of the file.
+    // LINE INPUT #: the rest of the line, without its line end; at most 255 bytes, the rest being
+    // the next line. 62 at the end of the file.
     ansistring lineinput(int number);
     // INPUT$(count, #number): the next `count` bytes as they are. 62 when fewer are left.
     ansistring inputchars(int number, int count);
 
-    // EOF(number): true when nothing is left to read from an input file; always true for an
-    // output or append file.
+    // EOF(number): true when nothing is left to read (or a Ctrl+Z comes next). 52, and 54 for
+    // a file open for output or append.
     bool endoffile(int number) const;
     // LOF(number): the file's length in bytes, with what is still buffered.
     long long length(int number) const;
     // LOC(number): 128-byte blocks read or written so far, as GW-BASIC counts a sequential file.
     long long location(int number) const;
 
-    // KILL name: deletes a file. 53 no such file, 55 the file is open, 75 a folder or no
-    // permission, 76 no such folder, 64 a bad name.
+    // KILL name: deletes a file, or every file that `*` and `?` in the name's last part match
+    // (see matchingfiles in filenames.h). 53 no such file (none matches, or a folder), 55 the file
+    // is open, 75 read-only, not a regular file or no permission, 76 no such folder, 64 a bad
+    // name. With wildcards nothing is deleted when one of the files is open or read-only.
     void kill(const ansistring& name);
     // NAME oldname AS newname: renames or moves a file. 53 no such old file, 58 the new one
     // exists, 55 the old one is open, 75 and 76 as KILL, 64 a bad name.

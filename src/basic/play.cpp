@@ -31,6 +31,15 @@ double soundfraction(articulation style) {
     return 0.875;
 }
 
+// A number made whole as GW-BASIC's CINT does: halves away from zero, 6 Overflow outside the
+// integers.
+double wholenumber(double value) {
+    const double rounded = std::round(value);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
+        throw gwerror(gwerrornumber::overflow);
+    return rounded;
+}
+
 bool isdigit(int c) {
     return c >= '0' && c <= '9';
 }
@@ -234,10 +243,7 @@ class macroreader {
             double value = 0;
             if (!variables_.number || !variables_.number(variablename(), value))
                 illegal();
-            const double rounded = std::round(value); // halves away from zero, as GW rounds
-            if (!(std::fabs(rounded) <= 32767.0))
-                illegal();
-            return sign * static_cast<int>(rounded);
+            return sign * static_cast<int>(wholenumber(value));
         }
         const int value = literal();
         if (value < 0)
@@ -286,10 +292,8 @@ std::vector<playnote> playnotes(const ansistring& macro, playsettings& settings,
 }
 
 soundtone soundarguments(double frequency, double durationticks) {
+    const double hz = wholenumber(frequency);
     if (!(std::fabs(durationticks) <= 65535.0))
-        illegal();
-    const double hz = std::round(frequency);
-    if (!(std::fabs(hz) <= 32767.0))
         illegal();
     if (durationticks == 0.0)
         return {0.0, 0.0};

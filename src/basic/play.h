@@ -34,7 +34,8 @@ struct playnote {
 };
 
 // The program's variables that a PLAY string may name: "XA$;" plays the text of A$, and "O=N;"
-// (after O, L, T and N) takes the value of N, rounded to a whole number. The name is given
+// (after O, L, T and N) takes the value of N, rounded to a whole number (6 Overflow beyond the
+// integers). The name is given
 // upper-case, with its type suffix and any subscripts as written, without blanks: "A$", "S(2)".
 // VARPTR$'s form (a byte below 9 and two address bytes instead of a name) is passed as those
 // three bytes. A callback that is not set, or that returns false, makes the string illegal (5).
@@ -49,11 +50,11 @@ struct playvariables {
 std::vector<playnote> playnotes(const ansistring& macro, playsettings& settings,
                                 const playvariables& variables = {});
 
-// SOUND frequency, duration: the frequency in Hz (37 to 32767, rounded to a whole number; 0 and
-// 32767 are silence) and the duration in clock ticks of about 18.2 a second (-65535 to 65535).
-// A duration of 0 ends the sound that is playing: the caller then plays nothing. A duration
-// below 1/44 of a tick (negative ones too) plays until the next sound, in the background.
-// Raises 5 for a value out of range.
+// SOUND frequency, duration: the frequency in Hz (37 to 32767, rounded to a whole number, 6
+// Overflow beyond the integers; 0 and 32767 are silence) and the duration in clock ticks of
+// about 18.2 a second (-65535 to 65535). A duration of 0 ends the sound that is playing: the caller
+// then plays nothing. A duration below 1/44 of a tick (negative ones too) plays until the next
+// sound, in the background. Raises 5 for a value out of range.
 struct soundtone {
     double frequencyhz; // 0 for silence
     double durationms;  // 0: stop the sound that is playing

@@ -383,6 +383,34 @@ const sharedcase sharedcases[] = {
      55},
 };
 
+TEST(files, killwithwildcards) {
+    scratchfolder folder;
+    for (const char* name : {"A.BAK", "b.bak", "C.TXT", "NOEXT", ".hidden.bak", "AB.BAK"})
+        folder.put(name, "x");
+    ::mkdir((folder / "X.BAK").c_str(), 0755);
+    filetable files(folder.path());
+    auto present = [&] {
+        std::string names;
+        for (const char* name : {"A.BAK", "b.bak", "C.TXT", "NOEXT", ".hidden.bak", "AB.BAK"})
+            if (::access((folder / name).c_str(), F_OK) == 0)
+                names += std::string(name) + " ";
+        return names;
+    };
+    EXPECT_EQ(errorof([&] { files.kill("?.BAK"); }), 0);
+    EXPECT_EQ(present(), "C.TXT NOEXT .hidden.bak AB.BAK ");
+    EXPECT_EQ(errorof([&] { files.kill("?.BAK"); }), 53);
+    EXPECT_EQ(errorof([&] { files.kill("*"); }), 0);
+    EXPECT_EQ(present(), "C.TXT .hidden.bak AB.BAK ");
+    EXPECT_EQ(errorof([&] { files.kill("X*\\*.*"); }), 64);
+    files.open("c.txt", filemode::input, 1);
+    EXPECT_EQ(errorof([&] { files.kill("*.*"); }), 55);
+    EXPECT_EQ(present(), "C.TXT .hidden.bak AB.BAK ");
+    files.close(1);
+    EXPECT_EQ(errorof([&] { files.kill("A:*.*"); }), 0);
+    EXPECT_EQ(present(), ".hidden.bak ");
+    EXPECT_EQ(::access((folder / "X.BAK").c_str(), F_OK), 0);
+}
+
 TEST(files, errorsasgwbasicnumbersthem) {
     scratchfolder folder;
     errorfixture(folder);

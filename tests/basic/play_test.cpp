@@ -122,7 +122,7 @@ TEST(play, variablesinthestring) {
         {"XLOOP$;", "error 5"},
         {"XNONE$;", "error 5"},
         {"XA$ C", "error 5"},
-        {"L=BIG;", "error 5"},
+        {"L=BIG;", "error 6"},
     };
     for (const playcase& c : cases) {
         playsettings settings;
@@ -133,7 +133,7 @@ TEST(play, variablesinthestring) {
 TEST(play, soundarguments) {
     struct soundcase {
         double frequency, ticks;
-        const char* tone; // "Hz/ms" with "+" when endless, or "error 5"
+        const char* tone; // "Hz/ms" with "+" when endless, or "error N"
     };
     const soundcase cases[] = {
         {440, 18.2065, "440.00/1000.00"},
@@ -147,7 +147,8 @@ TEST(play, soundarguments) {
         {440, -2, "440.00/109.85+"},
         {36, 1, "error 5"},
         {-440, 1, "error 5"},
-        {32768, 1, "error 5"},
+        {32767.5, 1, "error 6"},
+        {-40000, 0, "error 6"},
         {440, 65536, "error 5"},
         {440, -65536, "error 5"},
     };
