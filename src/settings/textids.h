@@ -99,6 +99,11 @@ enum class textid : int {
     servicesilent,      // the speech service did not start speaking
     serviceunfinished,  // the speech service did not finish a text
     serviceunreachable, // the speech service cannot be reached or its connection was lost
+    filemissing,        // the file %1 does not exist
+    filedenied,         // the file %1 may not be read
+    filefolder,         // %1 is a folder
+    filenotregular,     // %1 is a pipe or a device
+    filefailed,         // the file %1 cannot be read for the system's reason %2
     // New texts go above this line.
     count
 };
