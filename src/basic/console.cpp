@@ -7,7 +7,9 @@
 #include "runtime/memory.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
+#include "runtime/regularfile.h"
 #include "runtime/services.h"
+#include "settings/filemessages.h"
 #include "settings/texts.h"
 
 #include <fcntl.h>
@@ -289,6 +291,10 @@ int runconsole(const std::string& program, const consoleengines& engines) {
     try {
         loadimage();
         const auto loadedimage = ramimage;
+        // A pipe, a device or a folder named as the program is refused before it is opened, so
+        // that nothing blocks on it.
+        if (const filereading check = readregularfile(program, 0); check.fault != filefault::none)
+            throw error(readfailuremessage(check, program));
         const loadedprogram loaded = loadprogramfile(program);
         blankscreen();
         resetscreen();
