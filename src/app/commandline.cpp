@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 
-#include "settings/aboutbox.h"
+#include "settings/version.h"
 
 #include <string_view>
 
@@ -30,70 +30,128 @@ Options:
   -h, --help              display this help and exit
   -V, --version           output version information and exit
 
+Without a display, run programs with --console, or the window on a virtual
+display with xvfb-run -a interpret.
+
 Files: the data files are read from the current folder when it holds them,
 else from /usr/share/interpret; the settings are kept in
 $XDG_CONFIG_HOME/interpret/interpret.ini (~/.config/interpret/interpret.ini)
 and the memory image in $XDG_DATA_HOME/interpret/ram.dat
 (~/.local/share/interpret/ram.dat), unless the program runs from a portable
-folder. See interpret(1) for the whole rules.
+folder; console runs use the same files. See interpret(1) for the whole rules.
 )";
+
+// Options that take a value, and whether the window system reads them.
+struct valueoption {
+    std::string_view name;
+    bool window;
+};
+constexpr valueoption valueoptions[] = {
+    {"--console", false}, {"--speech-log", false}, {"-platform", true}, {"-display", true}};
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 } // namespace
 
-std::optional<int> answerhelporversion(int argc, const char* const* argv, std::ostream& out) {
+commandline readcommandline(int argc, const char* const* argv) {
+    commandline line;
+    std::vector<std::string> operands;
+    bool console = false;
+    const auto refuse = [&line](std::string why) {
+        line.asked = commandline::request::refused;
+        line.refusal = std::move(why);
+        return line;
+    };
     for (int at = 1; at < argc; ++at) {
         const std::string_view argument = argv[at];
-        if (argument == "--")
+        if (argument == "--") {
+            for (++at; at < argc; ++at)
+                operands.emplace_back(argv[at]);
             break;
-        // The value of an option is never read as an option.
-        if (argument == "--speech-log" || argument == "--console") {
-            ++at;
+        }
+        if (argument.size() < 2 || argument[0] != '-') {
+            operands.emplace_back(argument);
             continue;
         }
         if (argument == "-h" || argument == "--help") {
-            out << help;
-            return 0;
+            line.asked = commandline::request::help;
+            return line;
         }
         if (argument == "-V" || argument == "--version") {
-            out << "interpret " << programversion << '\n'
-                << "This is free software; see the source for copying conditions.  There is NO\n"
-                   "warranty; not even for MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.\n";
-            return 0;
+            line.asked = commandline::request::version;
+            return line;
+        }
+        if (argument == "--speech") {
+            line.speech = true;
+            continue;
+        }
+        if (argument == "--sound") {
+            line.sound = true;
+            continue;
+        }
+        if (argument == "--startup-time") {
+            line.startuptime = true;
+            continue;
+        }
+        // An option with a value: the value follows "=" or is the next argument, whatever it is.
+        const std::string_view name = argument.substr(0, argument.find('='));
+        const valueoption* option = nullptr;
+        for (const valueoption& known : valueoptions)
+            if (known.name == name && (argument.size() == name.size() || name.starts_with("--")))
+                option = &known;
+        if (!option)
+            return refuse("unknown option " + quoted(argument));
+        std::string value;
+        if (argument.size() > name.size()) {
+            value = argument.substr(name.size() + 1);
+        } else if (at + 1 < argc) {
+            value = argv[++at];
+        } else {
+            return refuse("option " + quoted(name) + " needs a value");
+        }
+        if (value.empty())
+            return refuse("option " + quoted(name) + " needs a value");
+        if (option->window) {
+            line.windowoptions.emplace_back(name);
+            line.windowoptions.push_back(value);
+        } else if (name == "--console") {
+            if (console)
+                return refuse("option '--console' given twice");
+            console = true;
+            line.program = value;
+        } else {
+            if (!line.speechlog.empty())
+                return refuse("option '--speech-log' given twice");
+            line.speechlog = value;
         }
     }
-    return std::nullopt;
+    if (console) {
+        if (!operands.empty())
+            return refuse("extra argument " + quoted(operands.front()) +
+                          " (--console runs one program, named after it)");
+        line.asked = commandline::request::console;
+        return line;
+    }
+    if (line.speech || line.sound)
+        return refuse(std::string(line.speech ? "--speech" : "--sound") +
+                      " is valid only with --console FILE.bas");
+    if (operands.size() > 1)
+        return refuse("extra argument " + quoted(operands[1]) + " (one program at a time)");
+    if (!operands.empty())
+        line.program = operands.front();
+    return line;
 }
 
-consolerequest readconsolerequest(int argc, const char* const* argv) {
-    consolerequest request;
-    for (int at = 1; at < argc; ++at) {
-        const std::string_view argument = argv[at];
-        if (argument == "--")
-            break;
-        if (argument == "--speech-log" || argument == "--console") {
-            if (at + 1 >= argc) {
-                // A log without its file is left out, as the window program leaves it out.
-                if (argument == "--console")
-                    request.refusal = "--console needs the name of a BASIC program";
-                break;
-            }
-            if (argument == "--console") {
-                request.console = true;
-                request.program = argv[at + 1];
-            } else {
-                request.speechlog = argv[at + 1];
-            }
-            ++at;
-        } else if (argument == "--speech") {
-            request.speech = true;
-        } else if (argument == "--sound") {
-            request.sound = true;
-        }
-    }
-    if (request.refusal.empty() && !request.console && (request.speech || request.sound))
-        request.refusal = std::string(request.speech ? "--speech" : "--sound") +
-                          " is valid only with --console FILE.bas";
-    return request;
+void printhelp(std::ostream& out) {
+    out << help;
+}
+
+void printversion(std::ostream& out) {
+    out << "interpret " << programversion << '\n'
+        << "This is free software; see the source for copying conditions.  There is NO\n"
+           "warranty; not even for MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.\n";
 }
 
 } // namespace zov

@@ -90,47 +90,6 @@ void setupspeech() {
     });
 }
 
-void openconsolesound() {
-    std::error_code failed;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", failed);
-    datafolder = decidelocations(currentlocationfacts(executable.string())).datafolder;
-    const std::string bankname = datapath("sounds.dat");
-    if (!std::filesystem::exists(bankname))
-        throw error(ansitoutf8(text(textid::filenotfound)) + " " + bankname);
-    device();
-    soundwaves = std::make_unique<openalwavelist>(*sounddevice);
-    try {
-        loadsoundbank(*soundwaves, bankname);
-    } catch (...) {
-        soundwaves.reset();
-        throw;
-    }
-    setmainwavelist(soundwaves.get());
-}
-
-void startconsolespeech() {
-    device(); // the engine plays through it: its error is the one to tell
-    setsapi4factory({[] { return device().makestream(espeaksamplerate); }, makeespeakenum});
-    usesapi5 = false;
-    resetsapi4();
-    ttsenum* voices = sapi4enumerator();
-    if (!voices)
-        throw error("eSpeak NG did not start");
-    voices->Reset();
-    ttsmodeinfo first;
-    if (!voices->Next(first))
-        throw error("eSpeak NG has no voice");
-    chosenmode = first;
-    startsapi4();
-    voiceallowed = true;
-    logevent("voice", first.modename);
-}
-
-void releaseconsoleengines() noexcept {
-    releasespeech();
-    closesounddevice();
-}
-
 void closesounddevice() noexcept {
     setmainwavelist(nullptr);
     try {

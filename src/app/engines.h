@@ -20,15 +20,4 @@ void closesounddevice() noexcept;
 // speech-dispatcher voice. Problems found while speaking are shown once, without stopping a run.
 void setupspeech();
 
-// For a run without a window (basic/console.h). Opens the sound device and loads "sounds.dat"
-// from the data folder of settings/locations.h; raises zov::error when the device cannot be
-// opened or the bank is missing or cannot be read, and leaves no wave list then.
-void openconsolesound();
-// For a run without a window: hands the speech routines the classic engine, eSpeak NG playing
-// through the sound device, with its first voice selected and speech allowed; logs the voice as a
-// "voice" event. Raises zov::error when the device or the engine cannot be started.
-void startconsolespeech();
-// Releases the speech engines, then the sound device, ignoring any error.
-void releaseconsoleengines() noexcept;
-
 } // namespace zov

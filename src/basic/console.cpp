@@ -1,26 +1,29 @@
 #include "basic/console.h"
 
 #include "basic/basic.h"
+#include "basic/consoleinput.h"
 #include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "runtime/memory.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
+#include "runtime/regularfile.h"
 #include "runtime/services.h"
-#include "settings/profile.h"
+#include "settings/filemessages.h"
 #include "settings/texts.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zov::basic {
@@ -28,94 +31,35 @@ namespace {
 
 using steadyclock = std::chrono::steady_clock;
 
-// Standard input as keys and lines, read as it comes.
-class stdinreader {
-  public:
-    // Reads what is there, waiting up to `timeoutms` (negative: until something comes) for it.
-    void fill(int timeoutms) {
-        if (ended_)
-            return;
-        pollfd descriptor{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&descriptor, 1, timeoutms) <= 0)
-            return;
-        readsome();
+// The write end of the console loop's wake pipe, for the signal handler.
+volatile sig_atomic_t wakedescriptor = -1;
+
+void onbreak(int) {
+    if (breakrequested) {
+        // A second Ctrl+C while the first is still being answered ends the process at once.
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+        return;
     }
+    breakrequested = true;
+    const int saved = errno;
+    const char wakeup = 'b';
+    [[maybe_unused]] const ssize_t written = ::write(wakedescriptor, &wakeup, 1);
+    errno = saved;
+}
 
-    // Reads what standard input holds now; call when poll has found it readable.
-    void readsome() {
-        char buffer[4096];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0)
-            ended_ = true;
-        else
-            pending_.append(buffer, static_cast<size_t>(got));
-    }
-
-    // One key as the keyboard gives it: a character in Windows-1250, Enter as "\r".
-    ansistring key() {
-        fill(0);
-        while (!pending_.empty() && pending_[0] == '\r')
-            pending_.erase(0, 1);
-        if (pending_.empty())
-            return {};
-        size_t length = 1;
-        const auto lead = static_cast<unsigned char>(pending_[0]);
-        if (lead >= 0xF0)
-            length = 4;
-        else if (lead >= 0xE0)
-            length = 3;
-        else if (lead >= 0xC0)
-            length = 2;
-        if (length > pending_.size()) {
-            if (!ended_)
-                return {};
-            length = pending_.size();
-        }
-        const std::string character = pending_.substr(0, length);
-        pending_.erase(0, length);
-        return character == "\n" ? ansistring("\r") : utf8toansi(character);
-    }
-
-    // One line without its end; false at the end of input with nothing left.
-    bool line(ansistring& text) {
-        for (;;) {
-            const size_t end = pending_.find('\n');
-            if (end != std::string::npos) {
-                std::string found = pending_.substr(0, end);
-                pending_.erase(0, end + 1);
-                if (!found.empty() && found.back() == '\r')
-                    found.pop_back();
-                text = utf8toansi(found);
-                return true;
-            }
-            if (ended_) {
-                if (pending_.empty())
-                    return false;
-                text = utf8toansi(pending_);
-                pending_.clear();
-                return true;
-            }
-            fill(-1);
-        }
-    }
-
-    bool ended() const { return ended_; }
-    bool haspending() const { return !pending_.empty(); }
-
-  private:
-    std::string pending_;
-    bool ended_ = false;
-};
-
-// The console's message loop: keys from standard input, the timer on the steady clock, and calls
-// posted from other threads (the engines' notifications), which end a wait as soon as they come.
+// The console's message loop: keys from standard input, the timer on the steady clock, calls
+// posted from other threads (the engines' notifications) and Ctrl+C, each of which ends a wait as
+// soon as it comes. Every wait blocks in poll on standard input and a wake pipe, never spins.
 class consoleloop final : public eventloop {
   public:
-    explicit consoleloop(stdinreader& input) : input_(input) {
+    explicit consoleloop(consoleinput& input) : input_(input) {
         if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
             throw error("Cannot make the console's message pipe.");
+        wakedescriptor = wake_[1];
     }
     ~consoleloop() override {
+        wakedescriptor = -1;
         ::close(wake_[0]);
         ::close(wake_[1]);
     }
@@ -123,16 +67,20 @@ class consoleloop final : public eventloop {
     consoleloop& operator=(const consoleloop&) = delete;
 
     void delivermessages() override {
+        drainwakeups();
         std::vector<std::function<void()>> calls;
         {
             std::lock_guard lock(mutex_);
             calls.swap(posted_);
-            char drained[64];
-            while (::read(wake_[0], drained, sizeof drained) > 0) {
-            }
         }
         for (auto& call : calls)
             call();
+        if (breakrequested) {
+            // Ctrl+C ends every wait of the runtime at once, as a key ends a sounding tone; the
+            // run then stops at its next statement.
+            soundplaying = false;
+            timerrunning_ = false;
+        }
         if (timerrunning_ && steadyclock::now() >= timerdue_) {
             timerrunning_ = false;
             const auto handler = std::move(handler_);
@@ -140,8 +88,16 @@ class consoleloop final : public eventloop {
             if (handler)
                 handler();
         }
-        if (keybuffer.empty())
+        if (keybuffer.empty()) {
+            if (!input_.haskey() && input_.wantsbytes() && readable(0))
+                input_.readsome();
             keybuffer = input_.key();
+            if (!keybuffer.empty()) {
+                // A key ends a sounding tone and a SLEEP, as a key-down does in the window.
+                soundplaying = false;
+                timerrunning_ = false;
+            }
+        }
     }
 
     void waitmessages(int timeoutms) override {
@@ -149,21 +105,14 @@ class consoleloop final : public eventloop {
                                    : steadyclock::now() + std::chrono::milliseconds(timeoutms);
         if (timerrunning_)
             until = std::min(until, timerdue_);
-        if (until == steadyclock::time_point::max() && input_.ended()) {
-            delivermessages(); // nothing can come: return rather than wait for ever
-            return;
-        }
-        const auto left = until - steadyclock::now();
-        const int ms = until == steadyclock::time_point::max()
-                           ? -1
-                           : static_cast<int>(std::max<long long>(
-                                 0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-        // Standard input is watched only while a key could be taken from it; a post always ends
-        // the wait. A key already there ends an endless wait at once.
-        const bool watchinput = !input_.ended() && !input_.haspending() && keybuffer.empty();
-        if (watchinput || ms >= 0) {
-            pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-            if (::poll(descriptors, watchinput ? 2 : 1, ms) > 0 && watchinput &&
+        // A key already there, or Ctrl+C, is a message at once.
+        const bool keywaiting = keybuffer.empty() && input_.haskey();
+        if (!keywaiting && !breakrequested) {
+            // Standard input is watched only while a key could be taken from it. With nothing to
+            // watch and no time limit, the wait still ends on a posted call or Ctrl+C.
+            const bool watchinput = keybuffer.empty() && input_.wantsbytes();
+            pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {input_.descriptor(), POLLIN, 0}};
+            if (pollinterrupted(descriptors, watchinput ? 2 : 1, until) && watchinput &&
                 descriptors[1].revents != 0)
                 input_.readsome();
         }
@@ -171,7 +120,14 @@ class consoleloop final : public eventloop {
     }
 
     void sleepms(int durationms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
+        // Delivers nothing; only Ctrl+C cuts it short.
+        const auto until = steadyclock::now() + std::chrono::milliseconds(durationms);
+        while (!breakrequested && steadyclock::now() < until) {
+            pollfd wake{wake_[0], POLLIN, 0};
+            pollinterrupted(&wake, 1, until);
+            if (!breakrequested)
+                drainwakeups(); // a posted call waits for the next delivery
+        }
     }
     void starttimer(int intervalms, std::function<void()> handler) override {
         handler_ = std::move(handler);
@@ -182,47 +138,135 @@ class consoleloop final : public eventloop {
     void post(std::function<void()> call) override {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(call));
-        const char wakeup = 1;
+        const char wakeup = 'p';
         // A full pipe already holds a wakeup.
         [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wakeup, 1);
     }
 
+    // INPUT: the next line of standard input, waiting for it without delivering keys (a key
+    // taken now would be cut out of the line). False at the end of input and on Ctrl+C.
+    bool waitline(ansistring& answer) {
+        for (;;) {
+            if (breakrequested)
+                return false;
+            switch (input_.line(answer)) {
+            case consoleinput::linestate::line:
+                return true;
+            case consoleinput::linestate::ended:
+                return false;
+            case consoleinput::linestate::waiting:
+                break;
+            }
+            if (!input_.wantsbytes()) {
+                input_.end(); // cannot happen: a line is cut before the buffer is full
+                continue;
+            }
+            pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {input_.descriptor(), POLLIN, 0}};
+            if (pollinterrupted(descriptors, 2, steadyclock::time_point::max()) &&
+                descriptors[1].revents != 0)
+                input_.readsome();
+            if (descriptors[0].revents != 0)
+                runposted();
+        }
+    }
+
   private:
-    stdinreader& input_;
+    consoleinput& input_;
     bool timerrunning_ = false;
     steadyclock::time_point timerdue_;
     std::function<void()> handler_;
     std::mutex mutex_;
     std::vector<std::function<void()>> posted_;
     int wake_[2] = {-1, -1}; // read end, write end
+
+    void drainwakeups() {
+        char drained[64];
+        while (::read(wake_[0], drained, sizeof drained) > 0) {
+        }
+    }
+
+    void runposted() {
+        drainwakeups();
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard lock(mutex_);
+            calls.swap(posted_);
+        }
+        for (auto& call : calls)
+            call();
+    }
+
+    bool readable(int timeoutms) {
+        pollfd descriptor{input_.descriptor(), POLLIN, 0};
+        return ::poll(&descriptor, 1, timeoutms) > 0;
+    }
+
+    // Polls until something is ready or `until` has passed; true when something is ready.
+    static bool pollinterrupted(pollfd* descriptors, int count,
+                                steadyclock::time_point until) {
+        int ms = -1;
+        if (until != steadyclock::time_point::max()) {
+            const auto left = until - steadyclock::now();
+            ms = static_cast<int>(std::clamp<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 0, 1 << 30));
+        }
+        const int ready = ::poll(descriptors, static_cast<nfds_t>(count), ms);
+        return ready > 0;
+    }
 };
 
+// Standard output: the screen's finished lines, in UTF-8. A write that fails ends the run.
+std::string outputfailure;
+
 void writeline(const ansistring& line) {
+    if (!outputfailure.empty())
+        return;
     std::string shown = ansitoutf8(line);
     shown.erase(shown.find_last_not_of(' ') + 1);
     shown += '\n';
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(shown.data(), 1, shown.size(), stdout) != shown.size() ||
+        std::fflush(stdout) != 0) {
+        outputfailure = std::strerror(errno);
+        breakrequested = true;
+    }
 }
 
-void onbreak(int) {
-    breakrequested = true;
+// The memory image where the window keeps it: a file that cannot be read switches off only the
+// image (PEEK reads zeros).
+void loadimage() {
+    clearramimage();
+    try {
+        loadramimage();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "interpret: the memory image stays empty: %s\n", e.what());
+    }
 }
 
 } // namespace
 
+void keepstandardstreams() {
+    // A closed standard stream would be taken by the next file opened, and the screen's lines
+    // written into it: each is held open on /dev/null, standard output read-only so that its
+    // writes fail as they would have.
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", descriptor == 2 ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != descriptor) {
+            ::dup2(opened, descriptor);
+            ::close(opened);
+        }
+    }
+}
+
 int runconsole(const std::string& program, const consoleengines& engines) {
-    std::error_code failed;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", failed);
-    if (!failed)
-        settingsfilename = settingspathfor(executable.string());
     loadlanguage();
 
-    stdinreader input;
+    consoleinput input(STDIN_FILENO, maxtextlength);
     consoleloop console(input);
     setloop(&console);
-    soundsallowed = false;
     decimalseparator = '.';
+    outputfailure.clear();
     // An engine that cannot be opened is named once; the program runs on without it.
     const auto start = [](const std::function<void()>& opener, const char* what) {
         if (!opener)
@@ -237,31 +281,62 @@ int runconsole(const std::string& program, const consoleengines& engines) {
     };
     soundsallowed = start(engines.opensound, "sound");
     start(engines.startspeech, "speech");
-    std::signal(SIGINT, onbreak);
+    struct sigaction previous {};
+    struct sigaction breaking {};
+    breaking.sa_handler = onbreak;
+    sigemptyset(&breaking.sa_mask);
+    ::sigaction(SIGINT, &breaking, &previous);
     setlinefinishedobserver(writeline);
     int status = 0;
     try {
-        loadramimage();
+        loadimage();
+        const auto loadedimage = ramimage;
+        // A pipe, a device or a folder named as the program is refused before it is opened, so
+        // that nothing blocks on it.
+        if (const filereading check = readregularfile(program, 0); check.fault != filefault::none)
+            throw error(readfailuremessage(check, program));
         const loadedprogram loaded = loadprogramfile(program);
         blankscreen();
         resetscreen();
         runoptions options;
-        options.input = [&input](const ansistring&, ansistring& answer) {
-            return input.line(answer);
+        options.input = [&console](const ansistring&, ansistring& answer) {
+            return console.waitline(answer);
         };
         try {
             runprogram(*loaded, options);
-        } catch (const error& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+        } catch (const basicerror& e) {
+            // Ctrl+C while INPUT waits ends the input; the run then stops with the break.
+            // A failed write stops the run with a break: the write's own message says why.
+            if (outputfailure.empty())
+                std::fprintf(stderr, "%s\n",
+                             breakrequested && e.kind() == failure::inputpastend
+                                 ? failuremessage(failure::breakin, e.line()).c_str()
+                                 : e.what());
             status = 1;
+        }
+        if (screencursor.column() > 0)
+            writeline(screenlines()[screencursor.row()]);
+        if (ramimageloaded() && ramimage != loadedimage) {
+            try {
+                saveramimage();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "interpret: %s\n", e.what());
+                status = std::max(status, 1);
+            }
         }
     } catch (const error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 2;
     }
-    if (screencursor.column() > 0)
-        writeline(screenlines()[screencursor.row()]);
+    if (outputfailure.empty() && std::fflush(stdout) != 0)
+        outputfailure = std::strerror(errno);
+    if (!outputfailure.empty()) {
+        std::fprintf(stderr, "interpret: cannot write to standard output: %s\n",
+                     outputfailure.c_str());
+        status = std::max(status, 1);
+    }
     setlinefinishedobserver({});
+    ::sigaction(SIGINT, &previous, nullptr);
     if (engines.release)
         engines.release();
     soundsallowed = false;

@@ -1,14 +1,13 @@
 #pragma once
 // The about box: the product title and version.
+#include "settings/version.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
 namespace zov {
-
-// The version the about box shows after text 37 and " ".
-inline constexpr const char* programversion = "1.7";
 
 class TAboutbox final : public QDialog {
     Q_OBJECT

@@ -100,6 +100,11 @@ enum class textid : int {
     serviceunfinished,  // the speech service did not finish a text
     serviceunreachable, // the speech service cannot be reached or its connection was lost
     basicnotbuilt,      // the reserved word %1 in line %2 is not part of this BASIC
+    filemissing,        // the file %1 does not exist
+    filedenied,         // the file %1 may not be read
+    filefolder,         // %1 is a folder
+    filenotregular,     // %1 is a pipe or a device
+    filefailed,         // the file %1 cannot be read for the system's reason %2
     // New texts go above this line.
     count
 };

@@ -154,6 +154,15 @@ constexpr std::array<textrow, textcount> textrows = {{
     {"Řádek %2 používá %1, který tento BASIC nemá.",
      "Line %2 uses %1, which this BASIC does not have.",
      "Riadok %2 používa %1, ktoré tento BASIC nemá."}, // 93
+    {"Soubor %1 neexistuje.", "The file %1 does not exist.", "Súbor %1 neexistuje."}, // 94
+    {"Soubor %1 nemáte právo číst.", "You may not read the file %1.",
+     "Súbor %1 nemáte právo čítať."}, // 95
+    {"%1 je složka, ne soubor.", "%1 is a folder, not a file.", "%1 je priečinok, nie súbor."},
+    {"%1 není obyčejný soubor, ale roura nebo zařízení; otevřít lze jen soubor.",
+     "%1 is not a plain file but a pipe or a device; only a file can be opened.",
+     "%1 nie je obyčajný súbor, ale rúra alebo zariadenie; otvoriť možno len súbor."}, // 97
+    {"Soubor %1 nelze přečíst: %2.", "Cannot read the file %1: %2.",
+     "Súbor %1 nemožno prečítať: %2."}, // 98
 }};
 
 constexpr bool everyrowfilled() {

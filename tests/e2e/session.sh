@@ -33,8 +33,10 @@ done
 
 # The program in a folder of its own: its settings file is written beside it.
 mkdir -p "$work/run" "$work/home" "$work/conf/modules" "$work/log"
+# The programs interpret becomes are found in lib/interpret beside its folder.
 [ -n "$interpret" ] &&
-    cp "$interpret" "$runfolder"/sounds.dat "$runfolder"/*.ebt "$runfolder"/*.eky "$work/run/"
+    cp "$interpret" "$runfolder"/sounds.dat "$runfolder"/*.ebt "$runfolder"/*.eky "$work/run/" &&
+    mkdir -p "$work/lib" && ln -s "$(cd "$(dirname "$interpret")/../lib/interpret" && pwd)" "$work/lib/interpret"
 programfile=./interpret
 startfolder=$work/run
 

@@ -28,7 +28,8 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb could not unpack $deb"
-for file in usr/bin/interpret usr/share/interpret/czech.ebt usr/share/interpret/czech.eky \
+for file in usr/bin/interpret usr/lib/interpret/interpretwindow usr/lib/interpret/interpretengines \
+    usr/share/interpret/czech.ebt usr/share/interpret/czech.eky \
     usr/share/interpret/english.eky usr/share/interpret/slovak.eky usr/share/interpret/sounds.dat \
     usr/share/man/man1/interpret.1.gz usr/share/doc/interpret/README.md \
     usr/share/doc/interpret/copyright usr/share/doc/interpret/changelog.gz \
@@ -52,6 +53,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/interpret" --help >"$work/help.
 head -n1 "$work/help.txt" | grep -q '^Usage: interpret ' || fail "interpret --help: $(head -n3 "$work/help.txt")"
 env -u DISPLAY "$root/usr/bin/interpret" --version | grep -q '^interpret [0-9]' ||
     fail "interpret --version prints no version"
+
+# Without a display the window is not tried: one line with the two ways that work, exit 1.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/interpret" >"$work/nodisplay.txt" 2>&1
+status=$?
+[ "$status" = 1 ] && [ "$(wc -l <"$work/nodisplay.txt")" = 1 ] &&
+    grep -q -- "--console" "$work/nodisplay.txt" && grep -q "xvfb-run -a" "$work/nodisplay.txt" ||
+    fail "without a display: exit status $status, said <<$(cat "$work/nodisplay.txt")>>"
 
 # What the scratch root holds before the program runs: every path, its size and its time.
 snapshot() { (cd "$root" && find . -printf '%p %s %T@\n' | sort); }
