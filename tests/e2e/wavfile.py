@@ -45,3 +45,19 @@ def leveldb(samples, rate, startms, endms):
         return -200.0
     power = sum(x * x for x in part) / len(part)
     return 10 * math.log10(power) if power > 0 else -200.0
+
+
+def dominates(samples, rate, startms, windowms, frequency):
+    """Whether one frequency holds most of the power from startms for windowms."""
+    first = max(0, int(startms * rate / 1000))
+    part = samples[first:first + int(windowms * rate / 1000)]
+    energy = sum(x * x for x in part)
+    return energy > 0 and goertzel(part, rate, frequency) * 2 / (len(part) * energy) >= 0.5
+
+
+def delayms(samples, rate, atms, frequency, lead=200, lag=1500, windowms=50):
+    """How long after atms a signal of `frequency` logged then is heard: the first 5 ms step from
+    `lead` ms before to `lag` ms after at which that frequency dominates a window; 0 if none. A
+    sound is heard a while after it is logged, longer on a loaded machine."""
+    return next((shift for shift in range(-lead, lag + 1, 5)
+                 if dominates(samples, rate, atms + shift, windowms, frequency)), 0)

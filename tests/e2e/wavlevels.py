@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Checks the levels of one tone heard several times in a WAV written by OpenAL's wave output:
-near each given time (within SLACK ms either side; the file starts when the sound device opens,
-a little after the times were taken) the strongest level of the frequency HZ, in decibels
+near each given time (within SLACK ms either side of where the tone is first heard: a while after
+its time, longer on a loaded machine) the strongest level of the frequency HZ, in decibels
 relative to the strongest of all the given times, must be the one expected within TOLERANCE dB.
 Usage: wavlevels.py FILE HZ MS:DB...  Prints what it found; exits 1 on a mismatch."""
 import math
 import sys
 
-from wavfile import goertzel, samplesof
+from wavfile import delayms, goertzel, samplesof
 
 SLACK = 250      # ms either side of a given time
 WINDOWMS = 50    # length of one analysis window
@@ -32,7 +32,9 @@ def main():
                 levels.append(amplitude(part, rate, frequency))
         return max(levels, default=0.0)
     pairs = [(float(at), float(db)) for at, db in (pair.split(':') for pair in sys.argv[3:])]
-    found = [strongest(at) for at, _ in pairs]
+    # Each tone where the audio holds it: heard a while after its time.
+    found = [strongest(at + delayms(samples, rate, at, frequency) + WINDOWMS // 2)
+             for at, _ in pairs]
     top = max(found)
     if top <= 0:
         raise SystemExit('no %.0f Hz at any of the times' % frequency)

@@ -8,13 +8,13 @@ side of each moved time the loudest frequency must then be the one expected.
 Usage: wavsignals.py FILE MS:HZ...  Prints what it found; exits 1 on a mismatch."""
 import sys
 
-from wavfile import goertzel, samplesof
+from wavfile import delayms, goertzel, samplesof
 
 
 SLACK = 200     # ms either side of a given time
 WINDOWMS = 50   # length of one analysis window
 LEAD = 200      # ms a signal may be heard before its logged time
-LAG = 1000      # ms it may be heard after it
+LAG = 1500      # ms it may be heard after it
 RUN = 2000      # ms from one signal to the next within a run
 
 
@@ -27,21 +27,13 @@ def main():
         coarse = max(range(40, 1500, 4), key=lambda f: goertzel(part, rate, f))
         return max((coarse + step / 4 for step in range(-16, 17)), key=lambda f: goertzel(part, rate, f))
 
-    def dominates(at, frequency):
-        """Whether one frequency holds most of the window's power."""
-        first = max(0, int(at * rate / 1000))
-        part = samples[first:first + window]
-        energy = sum(x * x for x in part)
-        return energy > 0 and goertzel(part, rate, frequency) * 2 / (len(part) * energy) >= 0.5
-
     failed = False
     delay = 0
     previous = None
     for pair in sys.argv[2:]:
         at, expected = (float(x) for x in pair.split(':'))
         if previous is None or at - previous > RUN:
-            delay = next((shift for shift in range(-LEAD, LAG + 1, 5)
-                          if dominates(at + shift + WINDOWMS / 2, expected)), 0)
+            delay = delayms(samples, rate, at, expected, LEAD, LAG, WINDOWMS) + WINDOWMS // 2
             print('%8.0f ms: heard %d ms after its time' % (at, delay))
         previous = at
         at += delay

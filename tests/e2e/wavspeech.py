@@ -3,12 +3,14 @@
 log of the same run. The file's clock is not the log's: it starts when the sound device opens, a
 little after the log does, and on a loaded machine the mixer falls behind real time and catches
 up, and a key's stop reaches the mixer later than it is logged. So every check looks at what the
-audio itself holds within SLACK ms of the logged times, and judges lengths, not instants:
-- every text spoken with nothing else logged for the next 250 ms is heard near its time;
+audio itself holds, finds how late a text is heard (up to LAG ms), and judges lengths, not
+instants:
+- every text spoken with nothing else logged for the next 250 ms is heard within LAG ms;
 - every stop that cuts a text off (the stop logged while the text is being said: at least 200 ms
   after it) with no sound logged for the next second leaves the output silent (zeros) until the
-  next logged sound: the longest silence between the stop and that sound is the whole gap but for
-  2 * SLACK ms. Speech that the stop did not end goes on through the gap and breaks that silence.
+  next logged sound: the longest silence between the stop and that sound (both moved by the
+  delay with which the text was heard, give or take SLACK ms) is the whole gap but for 2 * SLACK
+  ms. Speech that the stop did not end goes on through the gap and breaks that silence.
   At least one such stop is needed.
 Usage: wavspeech.py FILE SPEECHLOG  Prints what it found; exits 1 on a mismatch."""
 import sys
@@ -20,6 +22,7 @@ SILENT = -90.0  # dB: the mixer's output after a stop is this quiet (nothing pla
 FRAME = 10      # ms: the length of one measured frame
 SLACK = 400     # ms: how far the audio may stand from the logged times
 GAP = 1000      # ms: the least time from a checked stop to the next sound
+LAG = 1500      # ms: how late after its logged time a text may be heard at the most
 
 
 def main():
@@ -54,7 +57,7 @@ def main():
     for i, (at, kind, text) in enumerate(events):
         following = events[i + 1][0] if i + 1 < len(events) else at + 10000
         if kind in ('speak', 'speak-nowait') and following - at >= 250 and text.strip():
-            level = loudest(at - SLACK // 4, at + 250 + SLACK)
+            level = loudest(at - SLACK // 4, at + 250 + LAG)
             ok = level >= HEARD
             heard += ok
             failed |= not ok
@@ -69,11 +72,16 @@ def main():
             continue
         if at - said < 200 or after - at < GAP:
             continue
-        if loudest(said, at + SLACK) < HEARD:
+        # The text is heard a while after it is logged, longer on a loaded machine; the stop and
+        # the next sound are taken to be as late.
+        onset = next((t for t in range(said - SLACK // 4, said + LAG, FRAME)
+                      if loudest(t, t + FRAME) >= HEARD), None)
+        if onset is None:
             print('%8d ms: the text stopped here was not heard' % at)
             failed = True
             continue
-        silence = longestsilence(at - SLACK, after + SLACK)
+        delay = max(0, onset - said)
+        silence = longestsilence(at + delay - SLACK, after + delay + SLACK)
         ok = silence >= after - at - 2 * SLACK
         silenced += ok
         failed |= not ok
