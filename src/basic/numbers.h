@@ -44,7 +44,8 @@ class gwnumber {
     // value too small becomes 0.
     static gwnumber single(double value);
     static gwnumber dbl(double value);
-    // Exact from a whole number (a single rounds it to 24 bits).
+    // From a whole number: exact for an integer (gwerror 6 outside its range) and a double up to
+    // 2^56; a wider value is cut (not rounded) to the float's mantissa.
     static gwnumber fromwhole(numberkind kind, long long value);
     // The value -1 (true) or 0 (false), an integer.
     static gwnumber truth(bool value) { return integer(value ? -1 : 0); }
