@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,8 +32,10 @@ namespace {
 
 using steadyclock = std::chrono::steady_clock;
 
-// The write end of the console loop's wake pipe, for the signal handler.
+// The write end of the console loop's wake pipe, for the signal handler, and whether something was
+// written into it since it was last drained (so that a delivery drains it only then).
 volatile sig_atomic_t wakedescriptor = -1;
+std::atomic<bool> wakeuppending{false};
 
 void onbreak(int) {
     if (breakrequested) {
@@ -42,6 +45,7 @@ void onbreak(int) {
         return;
     }
     breakrequested = true;
+    wakeuppending = true;
     const int saved = errno;
     const char wakeup = 'b';
     [[maybe_unused]] const ssize_t written = ::write(wakedescriptor, &wakeup, 1);
@@ -67,14 +71,7 @@ class consoleloop final : public eventloop {
     consoleloop& operator=(const consoleloop&) = delete;
 
     void delivermessages() override {
-        drainwakeups();
-        std::vector<std::function<void()>> calls;
-        {
-            std::lock_guard lock(mutex_);
-            calls.swap(posted_);
-        }
-        for (auto& call : calls)
-            call();
+        runposted();
         if (breakrequested) {
             // Ctrl+C ends every wait of the runtime at once, as a key ends a sounding tone; the
             // run then stops at its next statement.
@@ -107,14 +104,16 @@ class consoleloop final : public eventloop {
             until = std::min(until, timerdue_);
         // A key already there, or Ctrl+C, is a message at once.
         const bool keywaiting = keybuffer.empty() && input_.haskey();
-        if (!keywaiting && !breakrequested) {
+        if (!keywaiting && !breakrequested && !haveposted()) {
             // Standard input is watched only while a key could be taken from it. With nothing to
             // watch and no time limit, the wait still ends on a posted call or Ctrl+C.
             const bool watchinput = keybuffer.empty() && input_.wantsbytes();
             pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {input_.descriptor(), POLLIN, 0}};
-            if (pollinterrupted(descriptors, watchinput ? 2 : 1, until) && watchinput &&
-                descriptors[1].revents != 0)
-                input_.readsome();
+            if (pollinterrupted(descriptors, watchinput ? 2 : 1, until)) {
+                if (watchinput && descriptors[1].revents != 0)
+                    input_.readsome();
+                drainwakeups(descriptors[0].revents != 0);
+            }
         }
         delivermessages();
     }
@@ -124,9 +123,8 @@ class consoleloop final : public eventloop {
         const auto until = steadyclock::now() + std::chrono::milliseconds(durationms);
         while (!breakrequested && steadyclock::now() < until) {
             pollfd wake{wake_[0], POLLIN, 0};
-            pollinterrupted(&wake, 1, until);
-            if (!breakrequested)
-                drainwakeups(); // a posted call waits for the next delivery
+            if (pollinterrupted(&wake, 1, until) && !breakrequested)
+                drainwakeups(true); // a posted call waits for the next delivery
         }
     }
     void starttimer(int intervalms, std::function<void()> handler) override {
@@ -138,6 +136,7 @@ class consoleloop final : public eventloop {
     void post(std::function<void()> call) override {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(call));
+        wakeuppending = true;
         const char wakeup = 'p';
         // A full pipe already holds a wakeup.
         [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wakeup, 1);
@@ -165,8 +164,10 @@ class consoleloop final : public eventloop {
             if (pollinterrupted(descriptors, 2, steadyclock::time_point::max()) &&
                 descriptors[1].revents != 0)
                 input_.readsome();
-            if (descriptors[0].revents != 0)
+            if (descriptors[0].revents != 0) {
+                drainwakeups(true);
                 runposted();
+            }
         }
     }
 
@@ -179,10 +180,19 @@ class consoleloop final : public eventloop {
     std::vector<std::function<void()>> posted_;
     int wake_[2] = {-1, -1}; // read end, write end
 
-    void drainwakeups() {
+    // Empties the wake pipe: always when poll found it readable, else only when something was
+    // written into it since (a delivery between two statements then costs no system call).
+    void drainwakeups(bool readable = false) {
+        if (!wakeuppending.exchange(false) && !readable)
+            return;
         char drained[64];
         while (::read(wake_[0], drained, sizeof drained) > 0) {
         }
+    }
+
+    bool haveposted() {
+        std::lock_guard lock(mutex_);
+        return !posted_.empty();
     }
 
     void runposted() {
