@@ -85,9 +85,31 @@ class consoleloop final : public eventloop {
             if (handler)
                 handler();
         }
-        if (keybuffer.empty()) {
-            if (!input_.haskey() && input_.wantsbytes() && readable(0))
-                input_.readsome();
+    }
+
+    void waitmessages(int timeoutms) override {
+        auto until = timeoutms < 0 ? steadyclock::time_point::max()
+                                   : steadyclock::now() + std::chrono::milliseconds(timeoutms);
+        if (timerrunning_)
+            until = std::min(until, timerdue_);
+        // A key already there, or Ctrl+C, is a message at once.
+        const bool takekeys = keybuffer.empty() && holds_ == 0;
+        const bool keywaiting = takekeys && input_.haskey();
+        if (!keywaiting && !breakrequested && !haveposted()) {
+            // Standard input is watched only while a key could be taken from it. With nothing to
+            // watch and no time limit, the wait still ends on a posted call or Ctrl+C.
+            const bool watchinput = takekeys && input_.wantsbytes();
+            pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {input_.descriptor(), POLLIN, 0}};
+            if (pollinterrupted(descriptors, watchinput ? 2 : 1, until)) {
+                if (watchinput && descriptors[1].revents != 0)
+                    input_.readsome();
+                drainwakeups(descriptors[0].revents != 0);
+            }
+        }
+        delivermessages();
+        // Keys are taken only by a wait, never by the deliveries between statements, so that a
+        // line typed ahead for INPUT stays whole.
+        if (takekeys) {
             keybuffer = input_.key();
             if (!keybuffer.empty()) {
                 // A key ends a sounding tone and a SLEEP, as a key-down does in the window.
@@ -97,36 +119,26 @@ class consoleloop final : public eventloop {
         }
     }
 
-    void waitmessages(int timeoutms) override {
-        auto until = timeoutms < 0 ? steadyclock::time_point::max()
-                                   : steadyclock::now() + std::chrono::milliseconds(timeoutms);
-        if (timerrunning_)
-            until = std::min(until, timerdue_);
-        // A key already there, or Ctrl+C, is a message at once.
-        const bool keywaiting = keybuffer.empty() && input_.haskey();
-        if (!keywaiting && !breakrequested && !haveposted()) {
-            // Standard input is watched only while a key could be taken from it. With nothing to
-            // watch and no time limit, the wait still ends on a posted call or Ctrl+C.
-            const bool watchinput = keybuffer.empty() && input_.wantsbytes();
-            pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {input_.descriptor(), POLLIN, 0}};
-            if (pollinterrupted(descriptors, watchinput ? 2 : 1, until)) {
-                if (watchinput && descriptors[1].revents != 0)
-                    input_.readsome();
-                drainwakeups(descriptors[0].revents != 0);
-            }
-        }
-        delivermessages();
-    }
-
-    void sleepms(int durationms) override {
-        // Delivers nothing; only Ctrl+C cuts it short.
-        const auto until = steadyclock::now() + std::chrono::milliseconds(durationms);
-        while (!breakrequested && steadyclock::now() < until) {
+    void pausems(int durationms, const std::function<bool()>& done) override {
+        // Delivers everything but keys, which stay in standard input for the waits that take
+        // them; Ctrl+C ends it at once.
+        const auto until =
+            steadyclock::now() + std::chrono::milliseconds(std::max(durationms, 0));
+        const inputhold held;
+        for (;;) {
+            delivermessages();
+            if (breakrequested || (done && done()) || steadyclock::now() >= until)
+                return;
+            if (haveposted())
+                continue;
             pollfd wake{wake_[0], POLLIN, 0};
-            if (pollinterrupted(&wake, 1, until) && !breakrequested)
-                drainwakeups(true); // a posted call waits for the next delivery
+            if (pollinterrupted(&wake, 1, timerrunning_ ? std::min(until, timerdue_) : until))
+                drainwakeups(wake.revents != 0);
         }
     }
+    // A console has no key handlers that wait; a hold only keeps keys in standard input.
+    void holdinput(bool hold) override { holds_ += hold ? 1 : -1; }
+    bool inputheld() override { return holds_ > 0 && keybuffer.empty() && input_.haskey(); }
     void starttimer(int intervalms, std::function<void()> handler) override {
         handler_ = std::move(handler);
         timerrunning_ = true;
@@ -173,6 +185,7 @@ class consoleloop final : public eventloop {
 
   private:
     consoleinput& input_;
+    int holds_ = 0;
     bool timerrunning_ = false;
     steadyclock::time_point timerdue_;
     std::function<void()> handler_;
@@ -204,11 +217,6 @@ class consoleloop final : public eventloop {
         }
         for (auto& call : calls)
             call();
-    }
-
-    bool readable(int timeoutms) {
-        pollfd descriptor{input_.descriptor(), POLLIN, 0};
-        return ::poll(&descriptor, 1, timeoutms) > 0;
     }
 
     // Polls until something is ready or `until` has passed; true when something is ready.
