@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,8 +32,10 @@ namespace {
 
 using steadyclock = std::chrono::steady_clock;
 
-// The write end of the console loop's wake pipe, for the signal handler.
+// The write end of the console loop's wake pipe, for the signal handler, and whether something was
+// written into it since it was last drained (so that a delivery drains it only then).
 volatile sig_atomic_t wakedescriptor = -1;
+std::atomic<bool> wakeuppending{false};
 
 void onbreak(int) {
     if (breakrequested) {
@@ -42,6 +45,7 @@ void onbreak(int) {
         return;
     }
     breakrequested = true;
+    wakeuppending = true;
     const int saved = errno;
     const char wakeup = 'b';
     [[maybe_unused]] const ssize_t written = ::write(wakedescriptor, &wakeup, 1);
@@ -67,14 +71,7 @@ class consoleloop final : public eventloop {
     consoleloop& operator=(const consoleloop&) = delete;
 
     void delivermessages() override {
-        drainwakeups();
-        std::vector<std::function<void()>> calls;
-        {
-            std::lock_guard lock(mutex_);
-            calls.swap(posted_);
-        }
-        for (auto& call : calls)
-            call();
+        runposted();
         if (breakrequested) {
             // Ctrl+C ends every wait of the runtime at once, as a key ends a sounding tone; the
             // run then stops at its next statement.
@@ -88,9 +85,31 @@ class consoleloop final : public eventloop {
             if (handler)
                 handler();
         }
-        if (keybuffer.empty()) {
-            if (!input_.haskey() && input_.wantsbytes() && readable(0))
-                input_.readsome();
+    }
+
+    void waitmessages(int timeoutms) override {
+        auto until = timeoutms < 0 ? steadyclock::time_point::max()
+                                   : steadyclock::now() + std::chrono::milliseconds(timeoutms);
+        if (timerrunning_)
+            until = std::min(until, timerdue_);
+        // A key already there, or Ctrl+C, is a message at once.
+        const bool takekeys = keybuffer.empty() && holds_ == 0;
+        const bool keywaiting = takekeys && input_.haskey();
+        if (!keywaiting && !breakrequested && !haveposted()) {
+            // Standard input is watched only while a key could be taken from it. With nothing to
+            // watch and no time limit, the wait still ends on a posted call or Ctrl+C.
+            const bool watchinput = takekeys && input_.wantsbytes();
+            pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {input_.descriptor(), POLLIN, 0}};
+            if (pollinterrupted(descriptors, watchinput ? 2 : 1, until)) {
+                if (watchinput && descriptors[1].revents != 0)
+                    input_.readsome();
+                drainwakeups(descriptors[0].revents != 0);
+            }
+        }
+        delivermessages();
+        // Keys are taken only by a wait, never by the deliveries between statements, so that a
+        // line typed ahead for INPUT stays whole.
+        if (takekeys) {
             keybuffer = input_.key();
             if (!keybuffer.empty()) {
                 // A key ends a sounding tone and a SLEEP, as a key-down does in the window.
@@ -100,35 +119,26 @@ class consoleloop final : public eventloop {
         }
     }
 
-    void waitmessages(int timeoutms) override {
-        auto until = timeoutms < 0 ? steadyclock::time_point::max()
-                                   : steadyclock::now() + std::chrono::milliseconds(timeoutms);
-        if (timerrunning_)
-            until = std::min(until, timerdue_);
-        // A key already there, or Ctrl+C, is a message at once.
-        const bool keywaiting = keybuffer.empty() && input_.haskey();
-        if (!keywaiting && !breakrequested) {
-            // Standard input is watched only while a key could be taken from it. With nothing to
-            // watch and no time limit, the wait still ends on a posted call or Ctrl+C.
-            const bool watchinput = keybuffer.empty() && input_.wantsbytes();
-            pollfd descriptors[2] = {{wake_[0], POLLIN, 0}, {input_.descriptor(), POLLIN, 0}};
-            if (pollinterrupted(descriptors, watchinput ? 2 : 1, until) && watchinput &&
-                descriptors[1].revents != 0)
-                input_.readsome();
-        }
-        delivermessages();
-    }
-
-    void sleepms(int durationms) override {
-        // Delivers nothing; only Ctrl+C cuts it short.
-        const auto until = steadyclock::now() + std::chrono::milliseconds(durationms);
-        while (!breakrequested && steadyclock::now() < until) {
+    void pausems(int durationms, const std::function<bool()>& done) override {
+        // Delivers everything but keys, which stay in standard input for the waits that take
+        // them; Ctrl+C ends it at once.
+        const auto until =
+            steadyclock::now() + std::chrono::milliseconds(std::max(durationms, 0));
+        const inputhold held;
+        for (;;) {
+            delivermessages();
+            if (breakrequested || (done && done()) || steadyclock::now() >= until)
+                return;
+            if (haveposted())
+                continue;
             pollfd wake{wake_[0], POLLIN, 0};
-            pollinterrupted(&wake, 1, until);
-            if (!breakrequested)
-                drainwakeups(); // a posted call waits for the next delivery
+            if (pollinterrupted(&wake, 1, timerrunning_ ? std::min(until, timerdue_) : until))
+                drainwakeups(wake.revents != 0);
         }
     }
+    // A console has no key handlers that wait; a hold only keeps keys in standard input.
+    void holdinput(bool hold) override { holds_ += hold ? 1 : -1; }
+    bool inputheld() override { return holds_ > 0 && keybuffer.empty() && input_.haskey(); }
     void starttimer(int intervalms, std::function<void()> handler) override {
         handler_ = std::move(handler);
         timerrunning_ = true;
@@ -138,6 +148,7 @@ class consoleloop final : public eventloop {
     void post(std::function<void()> call) override {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(call));
+        wakeuppending = true;
         const char wakeup = 'p';
         // A full pipe already holds a wakeup.
         [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wakeup, 1);
@@ -165,13 +176,16 @@ class consoleloop final : public eventloop {
             if (pollinterrupted(descriptors, 2, steadyclock::time_point::max()) &&
                 descriptors[1].revents != 0)
                 input_.readsome();
-            if (descriptors[0].revents != 0)
+            if (descriptors[0].revents != 0) {
+                drainwakeups(true);
                 runposted();
+            }
         }
     }
 
   private:
     consoleinput& input_;
+    int holds_ = 0;
     bool timerrunning_ = false;
     steadyclock::time_point timerdue_;
     std::function<void()> handler_;
@@ -179,10 +193,19 @@ class consoleloop final : public eventloop {
     std::vector<std::function<void()>> posted_;
     int wake_[2] = {-1, -1}; // read end, write end
 
-    void drainwakeups() {
+    // Empties the wake pipe: always when poll found it readable, else only when something was
+    // written into it since (a delivery between two statements then costs no system call).
+    void drainwakeups(bool readable = false) {
+        if (!wakeuppending.exchange(false) && !readable)
+            return;
         char drained[64];
         while (::read(wake_[0], drained, sizeof drained) > 0) {
         }
+    }
+
+    bool haveposted() {
+        std::lock_guard lock(mutex_);
+        return !posted_.empty();
     }
 
     void runposted() {
@@ -194,11 +217,6 @@ class consoleloop final : public eventloop {
         }
         for (auto& call : calls)
             call();
-    }
-
-    bool readable(int timeoutms) {
-        pollfd descriptor{input_.descriptor(), POLLIN, 0};
-        return ::poll(&descriptor, 1, timeoutms) > 0;
     }
 
     // Polls until something is ready or `until` has passed; true when something is ready.

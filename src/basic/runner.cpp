@@ -30,8 +30,6 @@
 
 namespace zov::basic {
 
-std::atomic<bool> breakrequested{false};
-
 namespace {
 
 // A failure at the statement running; the run adds its line. `number` is GW-BASIC's number of
@@ -118,11 +116,9 @@ template <bool classic> class machine {
     void run() {
         breakrequested = false;
         clearstack();
-        lastdelivery_ = std::chrono::steady_clock::now();
         const long long limit = options_.statementlimit;
         long long counted = 0;
         const int count = static_cast<int>(statements_.size());
-        int untilcheck = checkevery;
         try {
             for (;;) {
                 try {
@@ -131,10 +127,7 @@ template <bool classic> class machine {
                         const statement& s = statements_[static_cast<size_t>(pc_++)];
                         if (breakrequested.load(std::memory_order_relaxed))
                             raise(failure::breakin);
-                        if (--untilcheck == 0) {
-                            untilcheck = checkevery;
-                            deliverwhendue();
-                        }
+                        deliverwhendue(deliveryintervalms);
                         if (++counted > limit && limit > 0)
                             raise(failure::statementlimit);
                         if (!execute(s))
@@ -182,7 +175,6 @@ template <bool classic> class machine {
     }
 
   private:
-    static constexpr int checkevery = 256;
     static constexpr int maxfunctiondepth = 64; // DEF FN calling DEF FN
 
     struct array {
@@ -229,7 +221,6 @@ template <bool classic> class machine {
     int errornumber_ = 0;
     int errorline_ = 0;
     int errorstatement_ = 0;
-    std::chrono::steady_clock::time_point lastdelivery_;
 
     static num zero() {
         if constexpr (classic)
@@ -266,14 +257,6 @@ template <bool classic> class machine {
         inhandler_ = true;
         pc_ = handler_;
         return true;
-    }
-
-    void deliverwhendue() {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastdelivery_ >= std::chrono::milliseconds(deliveryintervalms / 2)) {
-            loop().delivermessages();
-            lastdelivery_ = std::chrono::steady_clock::now();
-        }
     }
 
     // --- Numbers of either dialect ---
@@ -902,7 +885,6 @@ template <bool classic> class machine {
             return value;
         }
         case op::fninkey:
-            lastdelivery_ = std::chrono::steady_clock::now();
             return getkey();
         case op::fntime:
             if constexpr (classic) {
@@ -978,7 +960,6 @@ template <bool classic> class machine {
             }
             keys += key;
         }
-        lastdelivery_ = std::chrono::steady_clock::now();
         return keys;
     }
 
@@ -1190,8 +1171,7 @@ template <bool classic> class machine {
     ansistring ask(const ansistring& prompt) {
         ansistring answer;
         if (!options_.input || !options_.input(prompt, answer))
-            raise(failure::inputpastend);
-        lastdelivery_ = std::chrono::steady_clock::now();
+            raise(breakrequested ? failure::breakin : failure::inputpastend);
         return answer;
     }
 
@@ -1449,7 +1429,6 @@ template <bool classic> class machine {
             loop().stoptimer();
             throw;
         }
-        lastdelivery_ = std::chrono::steady_clock::now();
     }
 
     void randomizestatement(const statement& s) {
@@ -1548,7 +1527,6 @@ template <bool classic> class machine {
             return true;
         case st::print:
             print(s);
-            lastdelivery_ = std::chrono::steady_clock::now();
             return true;
         case st::input:
             if constexpr (classic)
@@ -1644,7 +1622,6 @@ template <bool classic> class machine {
                 if (!(waveset >= 0 && duration <= 86400000.0))
                     raise(failure::illegalfunctioncall);
                 playtone(values, waveset, duration);
-                lastdelivery_ = std::chrono::steady_clock::now();
             }
             return true;
         case st::beep:
@@ -1656,7 +1633,6 @@ template <bool classic> class machine {
         case st::say:
             speaktext(istext(s.exprs[0].kind) ? text(s.exprs[0])
                                               : numbertextof(number(s.exprs[0])));
-            lastdelivery_ = std::chrono::steady_clock::now();
             return true;
         case st::sleep:
             sleep(doubleof(number(s.exprs[0])));

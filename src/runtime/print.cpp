@@ -33,7 +33,7 @@ void printstring(const ansistring& text, std::uint8_t mode) {
         return;
     }
     while (start < text.size() && ispausemark(text[start])) {
-        loop().sleepms(pausemarkms);
+        loop().pausems(pausemarkms, [] { return breakrequested.load(); });
         ++start;
     }
     speaktext(text.substr(start));
