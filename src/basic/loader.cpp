@@ -217,6 +217,7 @@ enum class kw {
     key,
     width,
     off,
+    play,
     function, // a built-in function: `fn` says which
 };
 
@@ -284,7 +285,7 @@ const std::unordered_map<std::string, kw>& classickeywords() {
         {"KILL", kw::kill},      {"NAME", kw::name},
         {"USING", kw::using_},   {"TAB", kw::tab},       {"SPC", kw::spc},
         {"COLOR", kw::color},    {"KEY", kw::key},       {"WIDTH", kw::width},
-        {"OFF", kw::off},
+        {"OFF", kw::off},        {"PLAY", kw::play},
     };
     return table;
 }
@@ -1011,6 +1012,9 @@ class parser {
             return true;
         case kw::open:
             openstatement();
+            return true;
+        case kw::play:
+            emit(st::play).exprs.push_back(textual(expression()));
             return true;
         case kw::close: {
             std::vector<node> numbers;

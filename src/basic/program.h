@@ -163,6 +163,7 @@ enum class st : std::uint8_t {
     kill,      // exprs[0]
     name,      // exprs[0] the old name, exprs[1] the new
     printusingfile, // exprs[0] the file number, exprs[1] the format, items
+    play,      // exprs[0] the music string
     fail,      // raises failure `slot`
     nothing,   // REM, DATA, an empty statement
 };

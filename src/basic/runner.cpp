@@ -209,6 +209,7 @@ template <bool classic> class machine {
     std::vector<gosubframe> gosubs_;
     filetable files_;
     randomiser random_;
+    playsettings play_;
     size_t datanext_ = 0;
     size_t totalelements_ = 0;
     size_t textbytes_ = 0;
@@ -1728,6 +1729,15 @@ template <bool classic> class machine {
         case st::lineinputfile:
             assign(s.vars[0], files_.lineinput(static_cast<int>(wholeof(number(s.exprs[0])))));
             return true;
+        case st::play: {
+            // The notes take their time; the music itself is not played yet.
+            double durationms = 0;
+            for (const playnote& note : playnotes(text(s.exprs[0]), play_))
+                durationms += note.soundms + note.silencems;
+            if (!play_.background)
+                sleep(durationms);
+            return true;
+        }
         case st::kill:
             files_.kill(text(s.exprs[0]));
             return true;

@@ -110,14 +110,14 @@ TEST_F(programmenu, aprogramthatdoesnotloadisnotchosen) {
 }
 
 TEST_F(programmenu, arunerrorisprintedandtheterminalisreadyagain) {
-    write("divide.bas", "10 PRINT \"start\"\n20 PRINT 1/0\n");
+    write("divide.bas", "10 PRINT \"start\"\n20 PRINT SQR(-1)\n");
     zov::TForm1 form("/opt/zov/interpret");
     form.FormCreate();
     zov::programchoice choice(form);
     choice.FormCreate();
     choice.choose("divide.bas");
     form.StartsubmenuClick();
-    EXPECT_EQ(lines(form), (QStringList{"start", "Division by zero in 20", "ready"}));
+    EXPECT_EQ(lines(form), (QStringList{"start", "Illegal function call in 20", "ready"}));
     EXPECT_TRUE(choice.opensubmenu->isEnabled());
 }
 
