@@ -113,7 +113,7 @@ const readcase readcases[] = {
      "lt\xfd k\xf4\x9f]"},
 };
 
-TEST(files, inputitemsandlinesasgwbasicreadsthem) {
+TEST(basicfiles, inputitemsandlinesasgwbasicreadsthem) {
     scratchfolder folder;
     filetable files(folder.path());
     for (const readcase& c : readcases) {
@@ -127,7 +127,7 @@ TEST(files, inputitemsandlinesasgwbasicreadsthem) {
     }
 }
 
-TEST(files, numberitemsendatblanks) {
+TEST(basicfiles, numberitemsendatblanks) {
     struct numbercase {
         const char* bytes;
         std::vector<std::string> items;
@@ -155,7 +155,7 @@ TEST(files, numberitemsendatblanks) {
     }
 }
 
-TEST(files, linesandtextsstopat255bytes) {
+TEST(basicfiles, linesandtextsstopat255bytes) {
     struct longcase {
         std::string bytes;
         std::vector<std::size_t> lines, items; // the lengths read
@@ -185,7 +185,7 @@ TEST(files, linesandtextsstopat255bytes) {
     }
 }
 
-TEST(files, writeappendandreadback) {
+TEST(basicfiles, writeappendandreadback) {
     scratchfolder folder;
     filetable files(folder.path());
     files.open("OUT.TXT", filemode::output, 1);
@@ -232,7 +232,7 @@ TEST(files, writeappendandreadback) {
     EXPECT_EQ(folder.get("OUT.TXT"), "");
 }
 
-TEST(files, outputreachesthediskwhenthetablegoesaway) {
+TEST(basicfiles, outputreachesthediskwhenthetablegoesaway) {
     scratchfolder folder;
     {
         filetable files(folder.path());
@@ -242,7 +242,7 @@ TEST(files, outputreachesthediskwhenthetablegoesaway) {
     EXPECT_EQ(folder.get("KEPT.TXT").size(), 10000u);
 }
 
-TEST(files, namesinanycaseandfolders) {
+TEST(basicfiles, namesinanycaseandfolders) {
     scratchfolder folder;
     ::mkdir((folder / "Sub").c_str(), 0755);
     folder.put("Sub/Data.txt", "found\r\n");
@@ -383,7 +383,7 @@ const sharedcase sharedcases[] = {
      55},
 };
 
-TEST(files, killwithwildcards) {
+TEST(basicfiles, killwithwildcards) {
     scratchfolder folder;
     for (const char* name : {"A.BAK", "b.bak", "C.TXT", "NOEXT", ".hidden.bak", "AB.BAK"})
         folder.put(name, "x");
@@ -411,7 +411,7 @@ TEST(files, killwithwildcards) {
     EXPECT_EQ(::access((folder / "X.BAK").c_str(), F_OK), 0);
 }
 
-TEST(files, errorsasgwbasicnumbersthem) {
+TEST(basicfiles, errorsasgwbasicnumbersthem) {
     scratchfolder folder;
     errorfixture(folder);
     folder.put("RO.TXT", "keep");
@@ -472,7 +472,7 @@ TEST(files, errorsasgwbasicnumbersthem) {
     EXPECT_EQ(folder.get("RO.TXT"), "keep");
 }
 
-TEST(files, afulldiskisdiskfull) {
+TEST(basicfiles, afulldiskisdiskfull) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     EXPECT_EQ(errorof([&] { zov::basic::writedescriptor(full, "x"); }), 61);
@@ -503,7 +503,7 @@ TEST(files, afulldiskisdiskfull) {
 }
 
 // pcbasic reads the same files with INPUT # and LINE INPUT # and meets the same errors.
-TEST(files, pcbasicreadsthesameitemsandmeetsthesameerrors) {
+TEST(basicfiles, pcbasicreadsthesameitemsandmeetsthesameerrors) {
     if (std::system("command -v pcbasic >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcbasic is not installed (Debian package python3-pcbasic)";
     scratchfolder folder;

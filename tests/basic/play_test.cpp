@@ -78,14 +78,14 @@ const playcase playcases[] = {
     {"O=Q;", "error 5"},
 };
 
-TEST(play, notesandpauses) {
+TEST(basicplay, notesandpauses) {
     for (const playcase& c : playcases) {
         playsettings settings;
         EXPECT_EQ(played(c.macro, settings), c.notes) << c.macro;
     }
 }
 
-TEST(play, settingsgoontothenextstring) {
+TEST(basicplay, settingsgoontothenextstring) {
     playsettings settings;
     EXPECT_EQ(played("O2 L8 T60 MS MB", settings), "");
     EXPECT_EQ(played("A", settings), "440.00/375.00/125.00");
@@ -96,7 +96,7 @@ TEST(play, settingsgoontothenextstring) {
     EXPECT_EQ(settings.length, 2);
 }
 
-TEST(play, variablesinthestring) {
+TEST(basicplay, variablesinthestring) {
     const std::map<std::string, std::string> texts = {
         {"A$", "CD"}, {"S$(2)", "O2A"}, {"LOOP$", "XLOOP$;"}};
     const std::map<std::string, double> numbers = {{"I", 2.5}, {"T%", 240}, {"BIG", 1e6}};
@@ -130,7 +130,7 @@ TEST(play, variablesinthestring) {
     }
 }
 
-TEST(play, soundarguments) {
+TEST(basicplay, soundarguments) {
     struct soundcase {
         double frequency, ticks;
         const char* tone; // "Hz/ms" with "+" when endless, or "error N"
