@@ -320,6 +320,8 @@ int runconsole(const std::string& program, const consoleengines& engines) {
         options.input = [&console](const ansistring&, ansistring& answer) {
             return console.waitline(answer);
         };
+        // INPUT$ waits for keys; once standard input has ended, none can come.
+        options.keysended = [&input] { return input.ended() && !input.haskey(); };
         try {
             runprogram(*loaded, options);
         } catch (const basicerror& e) {
