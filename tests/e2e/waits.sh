@@ -75,6 +75,9 @@ endless() {
     start=$(nowms)
     key ctrl+Pause
     answered "Ctrl+Break" "$start" " speak \(Přerušeno v řádku\|Prerušené v riadku\|Break in\) [0-9]*$"
+    # Start is off until "ready" has been said.
+    waitfor " speak hotovo" 10
+    sleep 1.5
     started
     start=$(nowms)
     key alt+F4
