@@ -2,11 +2,13 @@
 // real-time null output, so no sound card is needed):
 // - how far a SOUND's duration, from the start of its waves to their stop, is off what was asked,
 //   with the precise timer the terminal uses and, as the anchor, a coarse timer;
-// - CPU time per second while the game waits for a key (one click per poll), with the sound
-//   signals on and off.
+// - CPU time per second of each kind of wait: the game's key wait (one click per poll) with the
+//   sound signals on and off, a getkey loop, SOUND's timer, pause marks and a waited sound.
 // Prints figures; passes or fails nothing.
 #include "qt/qteventloop.h"
 #include "row.h"
+#include "runtime/print.h"
+#include "runtime/screen.h"
 #include "runtime/services.h"
 #include "sound/openal/openaldevice.h"
 #include "sound/openal/openalwaves.h"
@@ -17,6 +19,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <thread>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -154,15 +158,28 @@ int main(int argc, char* argv[]) {
     zov::qteventloop eventloop;
     zov::setloop(&eventloop);
     zov::setmainwavelist(&bank);
-    std::printf("\n%-40s %12s %12s %10s\n", "CPU seconds per second, game key wait", "main thread",
+    std::printf("\n%-40s %12s %12s %10s\n", "CPU seconds per second of each wait", "main thread",
                 "process", "target");
     const cpushare on = keywaitcpu(5);
-    printshare("sound signals on (5 s)", on, "<= 0.01");
+    printshare("game key wait, signals on (5 s)", on, "<= 0.002");
+    // A waited sound: the shortest click, played again and again.
+    const cpushare waited = cpuduring(5, [] { zov::click(2); });
+    printshare("waited sound, click 2 (5 s)", waited, "<= 0.002");
+    // SOUND waiting for its timer; the mixing of its tone counts in the process's share.
+    const cpushare tone = cpuduring(5, [] { zov::playtone({440}, 0, 1000); });
+    printshare("SOUND waiting for its 1 s timer (5 s)", tone, "<= 0.002");
     zov::soundsallowed = false;
     const cpushare off = keywaitcpu(5);
-    printshare("sound signals off (5 s)", off, "<= 0.01");
+    printshare("game key wait, signals off (5 s)", off, "<= 0.002");
+    const cpushare getkeys = cpuduring(5, [] { zov::getkey(); });
+    printshare("getkey loop, nothing typed (5 s)", getkeys, "<= 0.002");
+    // A pause mark with speech off: the pause is all the print does.
+    zov::blankscreen();
+    const cpushare pausemark = cpuduring(5, [] { zov::printstring(".", 1); });
+    printshare("pause marks (5 s)", pausemark, "<= 0.002");
     // What the open sound device costs by itself: the main thread only sleeps.
-    const cpushare asleep = cpuduring(5, [] { zov::loop().sleepms(100); });
+    const cpushare asleep =
+        cpuduring(5, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
     printshare("anchor: device open, main thread asleep", asleep, "");
 
     for (int i = 0; i < 2; ++i) {
@@ -171,11 +188,17 @@ int main(int argc, char* argv[]) {
         zovbench::printatmost(tones + ", median", precise[i].median, coarse[i].median, 3, 1);
         zovbench::printatmost(tones + ", max", precise[i].maximum, coarse[i].maximum, 3, 3);
     }
-    // The whole process counts: OpenAL's mixing thread works for the clicks the wait plays.
-    zovbench::printatmost("CPU s/s, game key wait, signals on", on.process, asleep.process, 5,
-                          0.01);
-    zovbench::printatmost("CPU s/s, game key wait, signals off", off.process, asleep.process, 5,
-                          0.01);
+    // The whole process counts: OpenAL's mixing thread works for the waves the waits play.
+    const std::pair<const char*, cpushare> waits[] = {
+        {"CPU s/s, getkey loop, nothing typed", getkeys},
+        {"CPU s/s, SOUND waiting for its timer", tone},
+        {"CPU s/s, game key wait, signals on", on},
+        {"CPU s/s, game key wait, signals off", off},
+        {"CPU s/s, pause marks", pausemark},
+        {"CPU s/s, waited sound (click)", waited},
+    };
+    for (const auto& [figure, share] : waits)
+        zovbench::printatmost(figure, share.process, asleep.process, 5, 0.002);
     zov::setmainwavelist(nullptr);
     zov::setloop(nullptr);
     return 0;

@@ -64,10 +64,21 @@ qteventloop::qteventloop(Qt::TimerType soundtimertype) {
         if (timerhandler_)
             timerhandler_();
     });
+    // Installed once, before the accessibility bridge's filter, which Qt then asks first: the
+    // bridge takes a key from the window system and posts it back after the screen reader has
+    // seen it, and only then does a hold take it.
+    installfilter();
+}
+
+void qteventloop::installfilter() {
+    if (!filtering_ && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+        filtering_ = true;
+    }
 }
 
 qteventloop::~qteventloop() {
-    if (holds_ > 0 && QCoreApplication::instance())
+    if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
@@ -101,14 +112,12 @@ void qteventloop::pausems(int durationms, const std::function<bool()>& done) {
 
 void qteventloop::holdinput(bool hold) {
     if (hold) {
-        if (holds_++ == 0)
-            QCoreApplication::instance()->installEventFilter(this);
+        installfilter();
+        ++holds_;
         return;
     }
-    if (holds_ > 0 && --holds_ == 0) {
-        QCoreApplication::instance()->removeEventFilter(this);
+    if (holds_ > 0 && --holds_ == 0)
         releaseinput();
-    }
 }
 
 bool qteventloop::inputheld() {

@@ -38,9 +38,11 @@ class qteventloop final : public QObject, public eventloop {
 
   private:
     void releaseinput();
+    void installfilter();
 
     QTimer soundtimer_; // the main window's Timer: ends a SOUND
     std::function<void()> timerhandler_;
+    bool filtering_ = false;
     int holds_ = 0;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
 };

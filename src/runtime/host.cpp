@@ -91,6 +91,9 @@ inputhold::~inputhold() {
 }
 
 void deliverwhendue(int intervalms) {
+    // The first call starts the clock: a program's first statements deliver nothing yet.
+    if (lastdue == 0)
+        lastdue = coarsems();
     if (coarsems() - lastdue < intervalms)
         return;
     loop().delivermessages();

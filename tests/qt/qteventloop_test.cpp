@@ -20,8 +20,9 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "qteventloop_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: a shown window's platform parts must not outlive it at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // A key as the accessibility bridge hands it back: a posted, non-spontaneous event.
@@ -31,7 +32,11 @@ void postkey(QWidget* receiver, Qt::Key key, const QString& text,
     QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
 }
 
-struct waits : testing::Test {
+struct withapplication {
+    withapplication() { application(); }
+};
+
+struct waits : testing::Test, withapplication {
     zov::qteventloop loop;
     QMainWindow window;
     QLineEdit* edit = new QLineEdit(&window);
@@ -39,7 +44,6 @@ struct waits : testing::Test {
     int started = 0;
 
     waits() {
-        application();
         zov::setloop(&loop);
         window.setCentralWidget(edit);
         start->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -63,12 +67,10 @@ TEST_F(waits, PauseDeliversTimersAndPostsButHoldsKeysAndShortcutsInOrder) {
     std::atomic<bool> posted{false};
     QString textduringpause = QStringLiteral("unset");
     after(20, [&] { timerfired = true; });
-    after(30, [&] {
-        postkey(edit, Qt::Key_A, QStringLiteral("a"));
-        QTest::keyClick(edit, Qt::Key_B);              // straight in, as the window system does
-        QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier); // a menu command
-        postkey(edit, Qt::Key_C, QStringLiteral("c"));
-    });
+    after(30, [&] { postkey(edit, Qt::Key_A, QStringLiteral("a")); });
+    after(60, [&] { QTest::keyClick(edit, Qt::Key_B); }); // as the window system sends it
+    after(70, [&] { QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier); }); // a menu command
+    after(80, [&] { postkey(edit, Qt::Key_C, QStringLiteral("c")); });
     // An engine's report from its own thread.
     std::thread engine([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
