@@ -130,7 +130,6 @@ key 1
 playrounds "$lines" 3
 # Orca's last words on the game: a second and a half after the last text the game printed.
 sleep 1.5
-endprogram
 
 python3 - "$work/stamped.log" "$from" <<'PY' || faults+=("Orca did not say what the program would have said")
 import re, sys
@@ -183,6 +182,10 @@ if faults:
 print('Orca said all %d texts in order, %d to %d ms after their print, no pause mark'
       % (len(said), min(late), max(late)))
 PY
+# Alt+F4 ends the program also in screen-reader mode with Orca running.
+key alt+F4
+for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program" 2>/dev/null && faults+=("Alt+F4 did not end the program")
 echo "--- what Orca said in the whole session (its debug log)"
 grep -o "SPEECH OUTPUT: '.*" "$work/orca.log" | sed 's/\[\?{.*//'
 [ ${#faults[@]} -eq 0 ] || fail "$(printf '%s; ' "${faults[@]}")"
