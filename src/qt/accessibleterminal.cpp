@@ -195,7 +195,14 @@ void passon(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(quietfilter);
 }
 
+std::function<void(QAccessibleEvent*)>& announcementlistener() {
+    static std::function<void(QAccessibleEvent*)> listener;
+    return listener;
+}
+
 void send(QAccessibleEvent& event) {
+    if (announcementlistener())
+        announcementlistener()(&event);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -210,6 +217,10 @@ void quietly(QObject* object, const std::function<void()>& change) {
 }
 
 } // namespace
+
+void setannouncementlistener(std::function<void(QAccessibleEvent* event)> listener) {
+    announcementlistener() = std::move(listener);
+}
 
 void makeaccessibleterminal(QPlainTextEdit* memo) {
     static const bool installed = [] {

@@ -10,6 +10,9 @@
 // digits after the space bar).
 #include <QPlainTextEdit>
 #include <QString>
+#include <functional>
+
+class QAccessibleEvent;
 
 namespace zov {
 
@@ -40,5 +43,9 @@ void announceupdated(QPlainTextEdit* memo, int position, const QString& oldtext,
 // marks when its pauses are over, or at the next change of the screen if that comes first; a
 // text of pause marks alone is not announced.
 void showscreenlines(QPlainTextEdit* memo);
+
+// Called with every event announced to screen readers, also when none listens (Qt hands events
+// on only while a screen reader is connected); for tests. nullptr removes it.
+void setannouncementlistener(std::function<void(QAccessibleEvent* event)> listener);
 
 } // namespace zov

@@ -20,9 +20,9 @@ QApplication& application() {
     return app;
 }
 
-// The screen shown in a memo that is a terminal. The events reach no update handler without a
-// platform bridge that is on (only a session with an accessibility bus has one): the end-to-end
-// run listens to them on the bus.
+// The screen shown in a memo that is a terminal. Qt hands its events on only with a platform bridge
+// that is on (a session with an accessibility bus and a screen reader): the end-to-end runs listen
+// to them on the bus, these tests through the terminal's own listener.
 struct terminal : testing::Test {
     QPlainTextEdit* memo;
     terminal() {
@@ -103,14 +103,10 @@ void listen(QAccessibleEvent* event) {
 
 struct announcing : terminal {
     announcing() {
-        QAccessible::setActive(true);
-        QAccessible::installUpdateHandler(listen);
+        zov::setannouncementlistener(listen);
         heard.clear();
     }
-    ~announcing() override {
-        QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
-    }
+    ~announcing() override { zov::setannouncementlistener(nullptr); }
     // Delivers messages until `count` insertions were heard or 10 s passed; the milliseconds
     // that took.
     static qint64 waitheard(size_t count) {
