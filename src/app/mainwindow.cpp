@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTextBlock>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,6 +40,37 @@
 namespace zov {
 
 std::ifstream datafile;
+
+// Alt+F4 ends the process from wherever it goes in the main window, the menu bar included, and
+// at the first sight of it: the shortcut check that Qt makes before anyone, the screen reader's
+// bridge or the menu bar's Alt handling, sees the key press.
+class closekeywatch final : public QObject {
+  public:
+    explicit closekeywatch(TForm1& window) : QObject(&window), window_(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            isclosekey(static_cast<const QKeyEvent&>(*event)) && inwindow(watched))
+            window_.endprocess();
+        return false;
+    }
+
+  private:
+    bool inwindow(QObject* watched) const {
+        if (watched == window_.windowHandle())
+            return true;
+        for (auto* widget = qobject_cast<QWidget*>(watched); widget;
+             widget = widget->parentWidget())
+            if (widget == &window_)
+                return true;
+        return false;
+    }
+
+    TForm1& window_;
+};
 
 QString windowtitlefor(const QString& executablepath) {
     const QString name = QFileInfo(executablepath).fileName();
@@ -96,6 +128,7 @@ TForm1::TForm1(const QString& executablepath)
 
     printmemo->installEventFilter(this);
     setFocusProxy(printmemo);
+    new closekeywatch(*this);
 
     setscreenobserver([this] { showscreen(); });
 
@@ -225,6 +258,7 @@ void TForm1::StartsubmenuClick() {
         }
         programstarted = true;
         resetscreen();
+        breakrequested = false; // a Ctrl+Break that came after the last run
         builtinprogram();
         printstring(text(textid::ready), 0);
     } catch (...) {

@@ -66,6 +66,7 @@ class TForm1 final : public QMainWindow {
     void showscreen();
 
     QString executablepath_;
+    friend class closekeywatch;
 };
 
 // The window's title for an executable path: its file name up to the first ".", " - ", text 1.

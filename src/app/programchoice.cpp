@@ -6,12 +6,14 @@
 #include "program/zovprog.h"
 #include "qt/errorbox.h"
 #include "qt/qtext.h"
+#include "qt/qtkeys.h"
 #include "runtime/cp1250.h"
 #include "runtime/print.h"
 #include "settings/profile.h"
 #include "settings/texts.h"
 #include "speech/speaking.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -36,7 +38,7 @@ programchoice::programchoice(TForm1& window) : QObject(&window), window_(window)
     connect(builtinsubmenu, &QAction::triggered, this,
             [this] { guarded([this] { choosebuiltin(); }); });
     window.builtinprogram = [this] { runchosen(); };
-    window.printmemo->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void programchoice::FormCreate() {
@@ -122,20 +124,23 @@ void programchoice::runchosen() {
     };
     opensubmenu->setEnabled(false);
     builtinsubmenu->setEnabled(false);
+    runningbasic_ = true;
+    const auto ended = [this] {
+        runningbasic_ = false;
+        opensubmenu->setEnabled(true);
+        builtinsubmenu->setEnabled(true);
+    };
     try {
         basic::runprogram(*loaded, options);
     } catch (const basic::basicerror& failure) {
-        opensubmenu->setEnabled(true);
-        builtinsubmenu->setEnabled(true);
+        ended();
         printstring(utf8toansi(failure.what()), 0);
         return;
     } catch (...) {
-        opensubmenu->setEnabled(true);
-        builtinsubmenu->setEnabled(true);
+        ended();
         throw;
     }
-    opensubmenu->setEnabled(true);
-    builtinsubmenu->setEnabled(true);
+    ended();
 }
 
 QString programargument(const QStringList& arguments) {
@@ -150,16 +155,15 @@ QString programargument(const QStringList& arguments) {
     return {};
 }
 
-// Ctrl+Break (Ctrl+Pause; some keyboards send Cancel) asks the running program to stop.
+// Ctrl+Break asks the running BASIC program to stop; an INPUT waiting for its answer gives up.
+// Outside such a run the key does nothing here, so no later pause is cut short.
 bool programchoice::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        // With Ctrl held, X gives the Pause key the keysym Break, which Qt may leave unnamed.
-        constexpr quint32 xkbreak = 0xFF6B;
-        if ((key->key() == Qt::Key_Pause || key->key() == Qt::Key_Cancel ||
-             key->nativeVirtualKey() == xkbreak) &&
-            (key->modifiers() & Qt::ControlModifier))
-            basic::breakrequested = true;
+    if (runningbasic_ && event->type() == QEvent::KeyPress &&
+        isbreakkey(static_cast<const QKeyEvent&>(*event))) {
+        basic::breakrequested = true;
+        TForm2* dialog = TForm2::instance();
+        if (dialog && dialog->isVisible())
+            dialog->reject();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -16,7 +16,8 @@ class programchoice final : public QObject {
     Q_OBJECT
   public:
     // Adds Program > Open (Ctrl+O) and Program > Built-in program before Start, and makes Start
-    // run the chosen program. Ctrl+Break in the screen then ends a running BASIC program.
+    // run the chosen program. Ctrl+Break in any window of the application then ends a running
+    // BASIC program, also one waiting in INPUT.
     explicit programchoice(TForm1& window);
 
     QAction* opensubmenu;
@@ -41,6 +42,7 @@ class programchoice final : public QObject {
     TForm1& window_;
     std::string path_;
     QString basetitle_;
+    bool runningbasic_ = false;
 
     void runchosen();
     void showtitle();

@@ -4,6 +4,7 @@
 // screen, speech, sound, keys, the return-line stack and the clock only through the runtime's
 // own services, so a program's output is exactly that of the built-in one.
 #include "runtime/ansi.h"
+#include "runtime/host.h"
 
 #include <atomic>
 #include <cstdint>
@@ -99,7 +100,7 @@ struct runoptions {
 
 // Set from any thread to end the running program at its next statement with "Break in N".
 // Every run clears it when it starts.
-extern std::atomic<bool> breakrequested;
+using zov::breakrequested;
 
 // How often, at least, a running program delivers the window's messages.
 constexpr int deliveryintervalms = 20;

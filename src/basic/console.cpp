@@ -170,9 +170,13 @@ class consoleloop final : public eventloop {
         delivermessages();
     }
 
-    void sleepms(int durationms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
+    void pausems(int durationms, const std::function<bool()>& done) override {
+        if (durationms > 0 && !(done && done()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
     }
+    // Keys are read only when a wait takes them: nothing to hold.
+    void holdinput(bool) override {}
+    bool inputheld() override { return false; }
     void starttimer(int intervalms, std::function<void()> handler) override {
         handler_ = std::move(handler);
         timerrunning_ = true;

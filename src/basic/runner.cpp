@@ -15,8 +15,6 @@
 
 namespace zov::basic {
 
-std::atomic<bool> breakrequested{false};
-
 namespace {
 
 // A failure at the statement running; the run adds its line.
@@ -154,21 +152,16 @@ class machine {
     void run() {
         breakrequested = false;
         clearstack();
-        lastdelivery_ = std::chrono::steady_clock::now();
         const long long limit = options_.statementlimit;
         long long counted = 0;
         const int count = static_cast<int>(statements_.size());
-        int untilcheck = checkevery;
         try {
             while (pc_ < count) {
                 current_ = pc_;
                 const statement& s = statements_[static_cast<size_t>(pc_++)];
                 if (breakrequested.load(std::memory_order_relaxed))
                     raise(failure::breakin);
-                if (--untilcheck == 0) {
-                    untilcheck = checkevery;
-                    deliverwhendue();
-                }
+                deliverwhendue(deliveryintervalms);
                 if (++counted > limit && limit > 0)
                     raise(failure::statementlimit);
                 if (!execute(s))
@@ -198,8 +191,6 @@ class machine {
     }
 
   private:
-    static constexpr int checkevery = 256;
-
     const program& program_;
     const std::vector<statement>& statements_;
     const runoptions& options_;
@@ -214,15 +205,6 @@ class machine {
     size_t textbytes_ = 0;
     int pc_ = 0;
     int current_ = 0;
-    std::chrono::steady_clock::time_point lastdelivery_;
-
-    void deliverwhendue() {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastdelivery_ >= std::chrono::milliseconds(deliveryintervalms / 2)) {
-            loop().delivermessages();
-            lastdelivery_ = std::chrono::steady_clock::now();
-        }
-    }
 
     // --- Values ---
 
@@ -521,7 +503,6 @@ class machine {
             return value;
         }
         case op::fninkey:
-            lastdelivery_ = std::chrono::steady_clock::now();
             return getkey();
         case op::fntime:
             return timestring();
@@ -597,7 +578,7 @@ class machine {
                 printstring(s.text, 1);
             ansistring answer;
             if (!options_.input || !options_.input(s.text, answer))
-                raise(failure::inputpastend);
+                raise(breakrequested ? failure::breakin : failure::inputpastend);
             // Several variables take the answer's parts between commas.
             std::vector<ansistring> parts;
             if (s.vars.size() == 1) {
@@ -633,7 +614,6 @@ class machine {
                 else
                     assign(s.vars[i], numbers[i]);
             }
-            lastdelivery_ = std::chrono::steady_clock::now();
             return;
         }
     }
@@ -750,7 +730,6 @@ class machine {
             loop().stoptimer();
             throw;
         }
-        lastdelivery_ = std::chrono::steady_clock::now();
     }
 
     // False when the run ends.
@@ -764,7 +743,6 @@ class machine {
             return true;
         case st::print:
             print(s);
-            lastdelivery_ = std::chrono::steady_clock::now();
             return true;
         case st::input:
             input(s);
@@ -854,7 +832,6 @@ class machine {
             if (!(waveset >= 0 && duration <= 86400000.0))
                 raise(failure::illegalfunctioncall);
             playtone(values, waveset, duration);
-            lastdelivery_ = std::chrono::steady_clock::now();
             return true;
         }
         case st::beep:
@@ -866,7 +843,6 @@ class machine {
         case st::say:
             speaktext(istext(s.exprs[0].kind) ? text(s.exprs[0])
                                               : formatnumber(number(s.exprs[0])));
-            lastdelivery_ = std::chrono::steady_clock::now();
             return true;
         case st::sleep:
             sleep(number(s.exprs[0]));

@@ -10,6 +10,7 @@
 #include "qt/qtkeys.h"
 #include "review/virtualscreen.h"
 #include "review/wordreview.h"
+#include "runtime/host.h"
 #include "runtime/memory.h"
 #include "runtime/services.h"
 #include "settings/settings.h"
@@ -160,6 +161,18 @@ ansistring TForm2::keychar(int key) const {
 }
 
 void TForm2::inputeditKeyDown(int key, unsigned shift) {
+    echokeydown(key, shift);
+    if ((key == vk::up || key == vk::down) && !(shift & altheld))
+        showvirtualscreen();
+    if (key == vk::f4 && (shift & altheld)) {
+        guarded([] { saveramimage(); });
+        std::_Exit(0);
+    }
+}
+
+void TForm2::echokeydown(int key, unsigned shift) {
+    // The keys typed while this one is said wait for it, so none reaches the box before it.
+    const inputhold order;
     stopspeech();
     const std::size_t caret = caretposition();
     if (key == vk::backspace) {
@@ -180,17 +193,12 @@ void TForm2::inputeditKeyDown(int key, unsigned shift) {
     } else if (!braillekeys) {
         speakchar(keychar(key));
     }
-    if ((key == vk::up || key == vk::down) && !(shift & altheld))
-        showvirtualscreen();
-    if (key == vk::f4 && (shift & altheld)) {
-        guarded([] { saveramimage(); });
-        std::_Exit(0);
-    }
 }
 
 void TForm2::inputeditKeyPress(char& key) {
     if (!braillekeys)
         return;
+    const inputhold order;
     dialogchar.clear();
     brlchord.clear();
     // Printable keys only type chords here; control characters (Backspace, Enter) still act.
@@ -232,6 +240,7 @@ void TForm2::readword() {
 }
 
 void TForm2::inputeditKeyUp(int key, unsigned shift) {
+    const inputhold order;
     if (braillekeys) {
         dialogchar = translatechord(brlchord);
         savedprefix = brlprefix;

@@ -74,6 +74,9 @@ class TForm2 final : public QDialog {
     std::size_t caretposition() const;
     ansistring characterat(std::size_t position) const;
     void readword();
+    // What a key down says and sounds (everything of inputeditKeyDown but the virtual screen and
+    // the end of the process).
+    void echokeydown(int key, unsigned shift);
     void insertdialogchar();
     void entered(QWidget* control);
 

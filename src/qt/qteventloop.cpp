@@ -1,18 +1,64 @@
 #include "qt/qteventloop.h"
 
-#include "runtime/services.h"
+#include "qt/qtkeys.h"
 
 #include <QCoreApplication>
-#include <chrono>
-#include <thread>
+#include <QDeadlineTimer>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace zov {
 
-qteventloop::qteventloop(Qt::TimerType soundtimertype) {
-    for (QTimer* timer : {&waketimer_, &soundtimer_}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
+namespace {
+
+bool isuserinput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
     }
+}
+
+// A copy to post again. Keys and mouse buttons come back as non-spontaneous events, as synthetic
+// input does: Qt then checks them against the shortcuts once more, which it did not do when they
+// were held, and the accessibility bridge does not take them a second time.
+std::unique_ptr<QEvent> repostable(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(),
+                                           key.nativeScanCode(), key.nativeVirtualKey(),
+                                           key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                                           key.count(), key.device());
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        return std::make_unique<QMouseEvent>(mouse.type(), mouse.position(),
+                                             mouse.scenePosition(), mouse.globalPosition(),
+                                             mouse.button(), mouse.buttons(), mouse.modifiers(),
+                                             mouse.pointingDevice());
+    }
+    default:
+        return std::unique_ptr<QEvent>(event.clone());
+    }
+}
+
+} // namespace
+
+qteventloop::qteventloop(Qt::TimerType soundtimertype) {
+    soundtimer_.setSingleShot(true);
     soundtimer_.setTimerType(soundtimertype);
     connect(&soundtimer_, &QTimer::timeout, this, [this] {
         if (timerhandler_)
@@ -20,20 +66,80 @@ qteventloop::qteventloop(Qt::TimerType soundtimertype) {
     });
 }
 
+qteventloop::~qteventloop() {
+    if (holds_ > 0 && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
 void qteventloop::delivermessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void qteventloop::waitmessages(int timeoutms) {
-    if (timeoutms >= 0)
-        waketimer_.start(timeoutms);
+    // A wait nested in another one's message must not stop the outer one's timer.
+    QTimer wake;
+    if (timeoutms >= 0) {
+        wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.start(timeoutms);
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    waketimer_.stop();
 }
 
-void qteventloop::sleepms(int durationms) {
-    if (durationms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
+void qteventloop::pausems(int durationms, const std::function<bool()>& done) {
+    if (durationms <= 0)
+        return;
+    const inputhold hold;
+    const QDeadlineTimer deadline(durationms, Qt::PreciseTimer);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(durationms);
+    while (!deadline.hasExpired() && !(done && done()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void qteventloop::holdinput(bool hold) {
+    if (hold) {
+        if (holds_++ == 0)
+            QCoreApplication::instance()->installEventFilter(this);
+        return;
+    }
+    if (holds_ > 0 && --holds_ == 0) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        releaseinput();
+    }
+}
+
+bool qteventloop::inputheld() {
+    return !held_.empty();
+}
+
+void qteventloop::releaseinput() {
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& [receiver, event] : held)
+        if (receiver)
+            QCoreApplication::postEvent(receiver, event.release());
+}
+
+bool qteventloop::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (holds_ == 0 || !isuserinput(type))
+        return false;
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (isbreakkey(key) || isclosekey(key))
+            return false;
+    }
+    if (type == QEvent::ShortcutOverride) {
+        // Taken, so no shortcut fires now; the key press posted again asks once more.
+        event->accept();
+        return true;
+    }
+    held_.emplace_back(watched, repostable(*event));
+    event->accept();
+    return true;
 }
 
 void qteventloop::starttimer(int intervalms, std::function<void()> handler) {

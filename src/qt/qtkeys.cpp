@@ -70,4 +70,16 @@ QString typedtext(const QKeyEvent& event) {
     return event.text();
 }
 
+bool isbreakkey(const QKeyEvent& event) {
+    // With Ctrl held, X gives the Pause key the keysym Break, which Qt may leave unnamed.
+    constexpr quint32 xkbreak = 0xFF6B;
+    return (event.key() == Qt::Key_Pause || event.key() == Qt::Key_Cancel ||
+            event.nativeVirtualKey() == xkbreak) &&
+           (event.modifiers() & Qt::ControlModifier);
+}
+
+bool isclosekey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_F4 && (event.modifiers() & Qt::AltModifier);
+}
+
 } // namespace zov

@@ -12,5 +12,9 @@ unsigned shiftof(Qt::KeyboardModifiers modifiers);
 // The character the event's key types, as a character event would bring it: the event's text,
 // except for Delete, which types nothing although Qt gives it the text DEL (0x7F).
 QString typedtext(const QKeyEvent& event);
+// Ctrl+Break (Ctrl+Pause; some keyboards send Cancel): stop the running program.
+bool isbreakkey(const QKeyEvent& event);
+// Alt+F4: end the application.
+bool isclosekey(const QKeyEvent& event);
 
 } // namespace zov

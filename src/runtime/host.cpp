@@ -1,6 +1,7 @@
 #include "runtime/host.h"
 
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,10 +24,13 @@ class plainloop final : public eventloop {
         if (timeoutms > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(timeoutms));
     }
-    void sleepms(int durationms) override {
-        if (durationms > 0)
+    // Nothing but posted calls can come: they wait for the next delivery, and so does `done`.
+    void pausems(int durationms, const std::function<bool()>& done) override {
+        if (durationms > 0 && !(done && done()))
             std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
     }
+    void holdinput(bool) override {}
+    bool inputheld() override { return false; }
     // Without a window there is no one to end a SOUND early: the timer fires at once.
     void starttimer(int, std::function<void()> handler) override { handler(); }
     void stoptimer() override {}
@@ -65,7 +69,33 @@ eventloop* currentloop = &defaultloop;
 clocksource* currentclock = &defaultclock;
 eventlogger currentlog;
 
+// A clock read at every statement of a program: the coarse one costs a few nanoseconds and is
+// exact to a few milliseconds, far finer than the intervals it measures.
+long long coarsems() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+long long lastdue = 0;
+
 } // namespace
+
+std::atomic<bool> breakrequested{false};
+
+inputhold::inputhold() {
+    loop().holdinput(true);
+}
+inputhold::~inputhold() {
+    loop().holdinput(false);
+}
+
+void deliverwhendue(int intervalms) {
+    if (coarsems() - lastdue < intervalms)
+        return;
+    loop().delivermessages();
+    lastdue = coarsems();
+}
 
 eventloop& loop() {
     return *currentloop;

@@ -27,7 +27,7 @@ void printstring(const ansistring& text, std::uint8_t mode) {
         return;
     const printspeech speech = speechofprint(text);
     for (int mark = 0; mark < speech.pausemarks; ++mark)
-        loop().sleepms(pausemarkms);
+        loop().pausems(pausemarkms, [] { return breakrequested.load(); });
     speaktext(speech.spoken);
 }
 

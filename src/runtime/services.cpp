@@ -172,8 +172,12 @@ void playtone(const std::vector<double>& values, double waveset, double duration
         }
         if (lastduration > 0)
             loop().starttimer(lastduration, TimerTimer);
-        while (soundplaying)
+        // Inside a key's handler the next key is held, not delivered: it ends the tone as its
+        // key-down would.
+        while (soundplaying && !loop().inputheld())
             loop().waitmessages(-1);
+        soundplaying = false;
+        loop().stoptimer();
     } catch (...) {
         soundplaying = false;
         loop().stoptimer();

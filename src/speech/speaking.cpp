@@ -119,7 +119,8 @@ enum class waitresult { ended, nostart, noend, gone };
 // Delivers messages until the text numbered `text` has ended. While audio flows the limit is the
 // end limit of the text being played; while none flows, some text must start or end within the
 // start limit of the last report. So a text queued behind another waits for as long as that one
-// plays, and an engine that goes quiet is found out whichever text it was on.
+// plays, and an engine that goes quiet is found out whichever text it was on. Ends early, as
+// `gone`, when a key comes while input is held.
 waitresult waitfor(textqueue& queue, std::uint64_t text) {
     const long long begin = nowms();
     const std::uint64_t serial = queue.serial;
@@ -127,6 +128,10 @@ waitresult waitfor(textqueue& queue, std::uint64_t text) {
     while (queue.ended < text) {
         // A message handler may have released the engine or chosen another one meanwhile.
         if (queue.serial != serial)
+            return waitresult::gone;
+        // Inside a key's handler the next key is held, not delivered; when it is handled, its
+        // key-down silences this text.
+        if (loop().inputheld())
             return waitresult::gone;
         const long long limit = queue.speaking && !queue.endlimits.empty() ? queue.endlimits.front()
                                                                            : speechstartlimitms;

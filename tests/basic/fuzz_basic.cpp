@@ -23,7 +23,9 @@ class instantloop final : public zov::eventloop {
             handler();
         }
     }
-    void sleepms(int) override {}
+    void pausems(int, const std::function<bool()>&) override {}
+    void holdinput(bool) override {}
+    bool inputheld() override { return false; }
     void starttimer(int, std::function<void()> handler) override { handler_ = std::move(handler); }
     void stoptimer() override { handler_ = nullptr; }
     void post(std::function<void()>) override {}

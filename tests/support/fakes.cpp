@@ -65,7 +65,8 @@ void fakeloop::waitmessages(int timeoutms) {
     delivermessages();
 }
 
-void fakeloop::sleepms(int durationms) {
+// Virtual time jumps over the whole pause: nothing that comes meanwhile is user input here.
+void fakeloop::pausems(int durationms, const std::function<bool()>&) {
     sleeps.push_back(durationms);
     nowms += durationms;
 }
@@ -107,7 +108,7 @@ class recordedwave final : public zov::wave {
             line += " wait";
         owner_.log.push_back(line);
         if (wait && owner_.loop)
-            owner_.loop->sleepms(owner_.waitms);
+            owner_.loop->pausems(owner_.waitms);
     }
     void stop() override { owner_.log.push_back("stop " + name_); }
 

@@ -21,13 +21,18 @@ class fakeloop final : public zov::eventloop {
     std::function<void()> ondeliver;
     // Runs `action` at the first message delivery at or after virtual time `ms`; waits wake for it.
     void at(long long ms, std::function<void()> action);
-    // Every sleepms() duration, in order.
+    // Every pausems() duration, in order.
     std::vector<int> sleeps;
+    // How many holds of user input are in force.
+    int holds = 0;
     int deliveries = 0;
 
     void delivermessages() override;
     void waitmessages(int timeoutms) override;
-    void sleepms(int durationms) override;
+    void pausems(int durationms, const std::function<bool()>& done) override;
+    using zov::eventloop::pausems;
+    void holdinput(bool hold) override { holds += hold ? 1 : -1; }
+    bool inputheld() override { return false; }
     void starttimer(int intervalms, std::function<void()> handler) override;
     void stoptimer() override;
     void post(std::function<void()> call) override;

@@ -41,9 +41,11 @@ class blockingloop final : public zov::eventloop {
         }
         delivermessages();
     }
-    void sleepms(int durationms) override {
+    void pausems(int durationms, const std::function<bool()>&) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(durationms));
     }
+    void holdinput(bool) override {}
+    bool inputheld() override { return false; }
     void starttimer(int, std::function<void()>) override {}
     void stoptimer() override {}
     void post(std::function<void()> call) override {

@@ -52,7 +52,7 @@ void alcore::waitstep(int ms) {
             renderlocked(static_cast<std::size_t>(samplerate) * static_cast<std::size_t>(ms) /
                          1000);
     }
-    loop().sleepms(ms);
+    loop().pausems(ms);
 }
 
 void alcore::keepawake(ALuint source) {
