@@ -93,8 +93,10 @@ lines = open(sys.argv[1], encoding='utf-8').read().split('\n')
 pressed = {int(n) for n in open(sys.argv[2]).read().split()}
 points = {('60', '0'): 0, ('200', '2'): 1, ('340', '5'): 2, ('700', '8'): -3}
 start = max(i for i, l in enumerate(lines) if ' speak zvol stupe' in l)
+# The game's rounds end where "-" ended the game ("čas;" and the count of games follow).
+end = next(i for i, l in enumerate(lines) if i > start and ' speak čas;' in l)
 rounds = []  # [line number of the signal, its points, the scores said before the next signal]
-for number, line in enumerate(lines[start:], start + 1):
+for number, line in enumerate(lines[start:end], start + 1):
     tone = re.match(r'\d+ tone (\d+) set (\d) 300 ms$', line)
     if tone and tone.groups() in points:
         rounds.append([number, points[tone.groups()], []])
