@@ -54,7 +54,7 @@ endprogram
 (cd "$work/run" && exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$build/bench/bench_barewindow" >/dev/null 2>&1) &
 pids+=($!)
-poll bench_barewindow text "$work/bare.txt"
+poll bench_barewindow "*" "$work/bare.txt"
 # As long as the game took; the client's calls are the measurement, not this wait.
 sleep "$seconds"
 read -r anchor anchorreads anchorfailed anchormedian <<<"$(finish "$work/bare.txt")"

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """An accessibility client that keeps asking: finds the first shown control with the text interface
-and ROLE (a role name such as "terminal" or "text") in APPLICATION, then reads that control's whole
+and ROLE (a role name such as "terminal", or * for any) in APPLICATION, then reads that control's whole
 text every INTERVAL milliseconds, each read one round trip to the application over the accessibility
 bus, until SIGTERM. Writes "ready" once it reads, then at its end one line of JSON: reads, failures
 (calls that raised, each kept with its message), and the longest and median round trip in ms.
@@ -19,7 +19,7 @@ def find(accessible, role, depth=0):
     if accessible is None or depth > 20:
         return None
     try:
-        if (accessible.getRoleName() == role and accessible.getState().contains(pyatspi.STATE_SHOWING)
+        if (role in ('*', accessible.getRoleName()) and accessible.getState().contains(pyatspi.STATE_SHOWING)
                 and 'Text' in pyatspi.listInterfaces(accessible)):
             return accessible
         children = list(accessible)
