@@ -6,7 +6,7 @@ buildpackages="cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-
     libbrlapi-dev"
 runpackages="qt6-qpa-plugins espeak-ng-data speech-dispatcher speech-dispatcher-espeak-ng
     libopenal1 fonts-dejavu-core libbrlapi0.8"
-testpackages="xvfb xauth xdotool pulseaudio liblouis-bin liblouis-data clang python3-pyatspi
+testpackages="xvfb xauth xdotool pulseaudio liblouis-bin liblouis-data clang python3-pyatspi orca
     imagemagick lintian python3-pcbasic yabasic
     brltty"
 # CPack's DEB generator finds the programs with file and their dependencies with dpkg-shlibdeps.

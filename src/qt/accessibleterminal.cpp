@@ -1,6 +1,7 @@
 #include "qt/accessibleterminal.h"
 
 #include "qt/qtext.h"
+#include "runtime/print.h"
 #include "runtime/screen.h"
 
 #include <QAccessible>
@@ -10,17 +11,40 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
-#include <set>
+#include <map>
+#include <utility>
 
 namespace zov {
 namespace {
 
-// The memos that are terminals; a set so that tests may make several windows.
-std::set<const QObject*>& terminals() {
-    static std::set<const QObject*> made;
+// What a terminal's accessible side keeps beside its memo.
+struct terminalstate {
+    // The last printed text announced, as the accessible selection reports it while the memo has
+    // no selection of its own: [start, end) in the memo's text, or start -1.
+    int announcedstart = -1;
+    int announcedend = -1;
+    // A text printed with leading pause marks, announced when its pauses are over (or at the next
+    // change of the screen, whichever comes first).
+    QTimer* pendingtimer = nullptr;
+    int pendingposition = 0;
+    QString pendingtext;
+};
+
+// The memos that are terminals; a map so that tests may make several windows.
+std::map<const QObject*, terminalstate>& terminals() {
+    static std::map<const QObject*, terminalstate> made;
     return made;
+}
+
+// Announces the text held back for its pauses, if any.
+void announcepending(QPlainTextEdit* memo);
+
+terminalstate* stateof(const QObject* memo) {
+    const auto found = terminals().find(memo);
+    return found == terminals().end() ? nullptr : &found->second;
 }
 
 class accessibleterminal final : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -50,19 +74,35 @@ class accessibleterminal final : public QAccessibleWidget, public QAccessibleTex
     }
 
     // --- selection
+    // The memo's own selection; without one, the last printed text announced. Screen readers
+    // (Orca's terminal rules among them) take an insertion that follows a Space, Return or Tab key
+    // and holds only digits, or a one-character insertion after a typed key, for the echo of
+    // typing and drop it, unless the inserted text is the selected text: so a printed score is
+    // heard like every other printed text.
     void selection(int index, int* start, int* end) const override {
         *start = *end = 0;
+        if (index != 0)
+            return;
         const QTextCursor cursor = memo()->textCursor();
-        if (index == 0 && cursor.hasSelection()) {
+        if (cursor.hasSelection()) {
             *start = cursor.selectionStart();
             *end = cursor.selectionEnd();
+        } else if (const terminalstate* state = stateof(memo()); state && state->announcedstart >= 0) {
+            *start = clamped(state->announcedstart);
+            *end = clamped(state->announcedend);
         }
     }
-    int selectionCount() const override { return memo()->textCursor().hasSelection() ? 1 : 0; }
+    int selectionCount() const override {
+        int start = 0, end = 0;
+        selection(0, &start, &end);
+        return start < end ? 1 : 0;
+    }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int index) override {
         if (index != 0)
             return;
+        if (terminalstate* state = stateof(memo()))
+            state->announcedstart = state->announcedend = -1;
         QTextCursor cursor = memo()->textCursor();
         cursor.clearSelection();
         memo()->setTextCursor(cursor);
@@ -70,6 +110,8 @@ class accessibleterminal final : public QAccessibleWidget, public QAccessibleTex
     void setSelection(int index, int start, int end) override {
         if (index != 0)
             return;
+        if (terminalstate* state = stateof(memo()))
+            state->announcedstart = state->announcedend = -1;
         QTextCursor cursor = memo()->textCursor();
         cursor.setPosition(clamped(start));
         cursor.setPosition(clamped(end), QTextCursor::KeepAnchor);
@@ -128,7 +170,7 @@ class accessibleterminal final : public QAccessibleWidget, public QAccessibleTex
 };
 
 QAccessibleInterface* terminalfactory(const QString&, QObject* object) {
-    if (object && terminals().count(object))
+    if (object && stateof(object))
         return new accessibleterminal(static_cast<QPlainTextEdit*>(object));
     return nullptr;
 }
@@ -153,7 +195,14 @@ void passon(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(quietfilter);
 }
 
+std::function<void(QAccessibleEvent*)>& announcementlistener() {
+    static std::function<void(QAccessibleEvent*)> listener;
+    return listener;
+}
+
 void send(QAccessibleEvent& event) {
+    if (announcementlistener())
+        announcementlistener()(&event);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -169,13 +218,21 @@ void quietly(QObject* object, const std::function<void()>& change) {
 
 } // namespace
 
+void setannouncementlistener(std::function<void(QAccessibleEvent* event)> listener) {
+    announcementlistener() = std::move(listener);
+}
+
 void makeaccessibleterminal(QPlainTextEdit* memo) {
     static const bool installed = [] {
         QAccessible::installFactory(terminalfactory);
         return true;
     }();
     (void)installed;
-    terminals().insert(memo);
+    terminalstate& state = terminals()[memo];
+    state.pendingtimer = new QTimer(memo);
+    state.pendingtimer->setSingleShot(true);
+    state.pendingtimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(state.pendingtimer, &QTimer::timeout, memo, [memo] { announcepending(memo); });
     QObject::connect(memo, &QObject::destroyed, [memo] { terminals().erase(memo); });
 }
 
@@ -191,6 +248,16 @@ void settextquietly(QPlainTextEdit* memo, const QString& text, int caret) {
 void announceremoved(QPlainTextEdit* memo, int position, const QString& removed) {
     if (removed.isEmpty())
         return;
+    if (terminalstate* state = stateof(memo); state && state->announcedstart >= 0) {
+        // The announced text moves up with the lines, or goes with them.
+        const int length = static_cast<int>(removed.size());
+        if (state->announcedstart >= position + length) {
+            state->announcedstart -= length;
+            state->announcedend -= length;
+        } else if (state->announcedend > position) {
+            state->announcedstart = state->announcedend = -1;
+        }
+    }
     QAccessibleTextRemoveEvent event(memo, position, removed);
     send(event);
 }
@@ -198,16 +265,32 @@ void announceremoved(QPlainTextEdit* memo, int position, const QString& removed)
 void announceinserted(QPlainTextEdit* memo, int position, const QString& inserted) {
     if (inserted.isEmpty())
         return;
-    // The caret stands at the end of the insertion when a screen reader asks.
+    // The caret stands at the end of the insertion, and the insertion is the accessible
+    // selection, when a screen reader asks.
     QTextCursor cursor(memo->document());
     const int end = position + static_cast<int>(inserted.size());
     cursor.setPosition(std::clamp(end, 0, memo->document()->characterCount() - 1));
     quietly(memo, [&] { memo->setTextCursor(cursor); });
+    if (terminalstate* state = stateof(memo)) {
+        state->announcedstart = position;
+        state->announcedend = end;
+    }
     QAccessibleTextInsertEvent event(memo, position, inserted);
     send(event);
     QAccessibleTextCursorEvent caret(memo, cursor.position());
     send(caret);
 }
+
+namespace {
+void announcepending(QPlainTextEdit* memo) {
+    terminalstate* state = stateof(memo);
+    if (!state || state->pendingtext.isEmpty())
+        return;
+    state->pendingtimer->stop();
+    const QString text = std::exchange(state->pendingtext, QString());
+    announceinserted(memo, state->pendingposition, text);
+}
+} // namespace
 
 void announceupdated(QPlainTextEdit* memo, int position, const QString& oldtext,
                      const QString& newtext) {
@@ -218,6 +301,8 @@ void announceupdated(QPlainTextEdit* memo, int position, const QString& oldtext,
 }
 
 void showscreenlines(QPlainTextEdit* memo) {
+    // What was printed before is announced before anything that changed after it.
+    announcepending(memo);
     const auto& lines = screenlines();
     // The offset of a row and column in the memo's text: every line and its line break.
     const auto offset = [&](int row, int column) {
@@ -236,6 +321,8 @@ void showscreenlines(QPlainTextEdit* memo) {
 
     const screenchange& change = lastscreenchange();
     if (change.blanked) {
+        if (terminalstate* state = stateof(memo))
+            state->announcedstart = state->announcedend = -1;
         announceupdated(memo, 0, before, text);
         return;
     }
@@ -250,9 +337,27 @@ void showscreenlines(QPlainTextEdit* memo) {
     }
     if (change.text.empty())
         return;
-    const int start = offset(change.startrow, change.startcolumn);
+    // Only what is spoken is announced, when it is spoken: a screen reader says a printed text's
+    // leading pause marks as punctuation ("comma"), where they are pauses before the text.
+    const printspeech speech = speechofprint(change.text);
+    const QString spoken = qtext(speech.spoken);
+    if (spoken.trimmed().isEmpty())
+        return;
+    // The spoken text ends the written one; a text that wrapped holds a line break per wrap.
     const int end = offset(change.endrow, change.endcolumn);
-    announceinserted(memo, start, text.mid(start, end - start));
+    int start = end;
+    for (qsizetype left = spoken.size(); left > 0 && start > 0; --start)
+        if (text[start - 1] != QLatin1Char('\n'))
+            --left;
+    const QString inserted = text.mid(start, end - start);
+    terminalstate* state = stateof(memo);
+    if (speech.pausemarks == 0 || !state) {
+        announceinserted(memo, start, inserted);
+        return;
+    }
+    state->pendingposition = start;
+    state->pendingtext = inserted;
+    state->pendingtimer->start(speech.pausemarks * pausemarkms);
 }
 
 } // namespace zov

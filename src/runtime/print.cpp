@@ -25,18 +25,25 @@ void printstring(const ansistring& text, std::uint8_t mode) {
     writescreen(text);
     if (text.empty())
         return;
+    const printspeech speech = speechofprint(text);
+    for (int mark = 0; mark < speech.pausemarks; ++mark)
+        loop().pausems(pausemarkms, [] { return breakrequested.load(); });
+    speaktext(speech.spoken);
+}
+
+printspeech speechofprint(const ansistring& text) {
     size_t start = 0;
     while (start < text.size() && isleadingfiller(text[start]))
         ++start;
-    if (start == text.size() || !ispausemark(text[start])) {
-        speaktext(text);
-        return;
-    }
+    if (start == text.size() || !ispausemark(text[start]))
+        return {0, text};
+    printspeech speech;
     while (start < text.size() && ispausemark(text[start])) {
-        loop().pausems(pausemarkms, [] { return breakrequested.load(); });
+        ++speech.pausemarks;
         ++start;
     }
-    speaktext(text.substr(start));
+    speech.spoken = text.substr(start);
+    return speech;
 }
 
 void printnumber(std::uint8_t mode, double value) {

@@ -14,6 +14,15 @@ constexpr int pausemarkms = 300;
 extern char decimalseparator;
 
 void printstring(const ansistring& text, std::uint8_t mode);
+
+// How a printed text is said. After the blanks and control characters it begins with, the pause
+// marks that follow them are pauses of pausemarkms each, and the rest is spoken; a text that does
+// not begin with a pause mark is spoken whole.
+struct printspeech {
+    int pausemarks = 0;
+    ansistring spoken;
+};
+printspeech speechofprint(const ansistring& text);
 void printnumber(std::uint8_t mode, double value);
 
 // The shortest text of `value` with at most 15 significant digits: 21, -3, 0.5 (with

@@ -4,9 +4,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,9 +20,9 @@ QApplication& application() {
     return app;
 }
 
-// The screen shown in a memo that is a terminal. The events reach no update handler without a
-// platform bridge that is on (only a session with an accessibility bus has one): the end-to-end
-// run listens to them on the bus.
+// The screen shown in a memo that is a terminal. Qt hands its events on only with a platform bridge
+// that is on (a session with an accessibility bus and a screen reader): the end-to-end runs listen
+// to them on the bus, these tests through the terminal's own listener.
 struct terminal : testing::Test {
     QPlainTextEdit* memo;
     terminal() {
@@ -81,6 +83,124 @@ TEST_F(terminal, otherplaintextcontrolsarenotterminals) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&other);
     ASSERT_NE(accessible, nullptr);
     EXPECT_NE(accessible->role(), QAccessible::Terminal);
+}
+
+// What a screen reader is told: the insertions into the terminal, as position and text.
+struct insertion {
+    int position;
+    QString text;
+    bool operator==(const insertion& other) const {
+        return position == other.position && text == other.text;
+    }
+};
+std::vector<insertion> heard;
+void listen(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextInserted) {
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        heard.push_back({inserted->changePosition(), inserted->textInserted()});
+    }
+}
+
+struct announcing : terminal {
+    announcing() {
+        zov::setannouncementlistener(listen);
+        heard.clear();
+    }
+    ~announcing() override { zov::setannouncementlistener(nullptr); }
+    // Delivers messages until `count` insertions were heard or 10 s passed; the milliseconds
+    // that took.
+    static qint64 waitheard(size_t count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (heard.size() < count && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return timer.elapsed();
+    }
+};
+
+// Each printed text is announced as the part that is spoken, at its place on the screen: leading
+// pause marks are pauses, not text, and a text of pause marks alone announces nothing.
+TEST_F(announcing, aprintedtextisannouncedaswhatisspoken) {
+    const struct {
+        std::string printed;
+        int offset; // of the spoken part in the line
+        const char* spoken;
+    } cases[] = {
+        {"hello", 0, "hello"},       {"  indented", 0, "  indented"}, {"0", 0, "0"},
+        {"-3", 0, "-3"},             {"a, b.", 0, "a, b."},           {",", 0, nullptr},
+        {" ;", 0, nullptr},          {";,chce?", 2, "chce?"},         {" .. x", 3, " x"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        heard.clear();
+        print(c.printed);
+        const int linestart = row * 81;
+        ++row;
+        if (!c.spoken) {
+            // Nothing now, and nothing held back that the next change would bring out.
+            print("next");
+            ++row;
+            ASSERT_EQ(heard.size(), 1u) << c.printed;
+            EXPECT_EQ(heard[0].text, QStringLiteral("next")) << c.printed;
+            continue;
+        }
+        waitheard(1);
+        ASSERT_EQ(heard.size(), 1u) << c.printed;
+        EXPECT_EQ(heard[0], (insertion{linestart + c.offset, QString::fromLatin1(c.spoken)}))
+            << c.printed;
+        EXPECT_EQ(memo->toPlainText().mid(linestart, static_cast<int>(c.printed.size())),
+                  QString::fromStdString(c.printed))
+            << "the screen keeps what was printed";
+    }
+}
+
+// A text with leading pause marks is announced when its pauses are over, as it is spoken; the
+// next change of the screen brings it out at once, in its order.
+TEST_F(announcing, atextafterpausemarksisannouncedafterthepauses) {
+    print(",,late");
+    EXPECT_TRUE(heard.empty());
+    EXPECT_GE(waitheard(1), 2 * 300 - 20);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].text, QStringLiteral("late"));
+
+    heard.clear();
+    print(";first");
+    print("second");
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].text, QStringLiteral("first"));
+    EXPECT_EQ(heard[1].text, QStringLiteral("second"));
+}
+
+// The last text announced is the accessible selection while the memo has none of its own, so
+// that a screen reader does not take a printed score for the echo of the key just pressed; it
+// moves up when lines scroll away and goes with them.
+TEST_F(announcing, thelastannouncedtextisthescreenreadersselection) {
+    QAccessibleTextInterface* text = textinterface();
+    int start = -1, end = -1;
+    EXPECT_EQ(text->selectionCount(), 0);
+    print("score");
+    print("12");
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(text->text(start, end), QStringLiteral("12"));
+    EXPECT_EQ(start, 81);
+    EXPECT_FALSE(memo->textCursor().hasSelection()) << "the visible screen selects nothing";
+    print(",");
+    text->selection(0, &start, &end);
+    EXPECT_EQ(text->text(start, end), QStringLiteral("12")) << "a pause mark announces nothing";
+
+    zov::screencursor.setrow(23);
+    print(","); // "score" scrolls away
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(text->text(start, end), QStringLiteral("12"));
+    print(","); // and "12"
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    print("last");
+    EXPECT_EQ(text->selectionCount(), 1);
+    text->removeSelection(0);
+    EXPECT_EQ(text->selectionCount(), 0);
 }
 
 } // namespace
