@@ -28,7 +28,8 @@ settingsfile readsettingsfile() {
     // Without O_NONBLOCK a pipe of that name would stop the program until something wrote to it.
     const int descriptor = ::open(settingsfilename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
-        file.state = errno == ENOENT ? filestate::missing : filestate::unreadable;
+        // A file standing where a folder of the path should be hides no settings either.
+        file.state = errno == ENOENT || errno == ENOTDIR ? filestate::missing : filestate::unreadable;
         return file;
     }
     struct stat status {};

@@ -240,9 +240,11 @@ std::string messageslocale() {
 }
 
 void loadlanguage() {
-    // Until the user chooses, the interface speaks the language of the user's system.
-    const int defaultlanguage = languageforlocale(messageslocale());
-    const int stored = readinteger("environment", "language", defaultlanguage);
+    // Until the user chooses, the interface speaks the language of the user's system; a stored
+    // value that names no language gives the first language, as it always did.
+    constexpr int defaultlanguage = 1000;
+    const int stored =
+        readinteger("environment", "language", languageforlocale(messageslocale()));
     const auto languages = TResourceLocalizer::GetLanguages();
     const bool known =
         std::any_of(languages.begin(), languages.end(),

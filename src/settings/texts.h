@@ -41,8 +41,9 @@ int languageforlocale(const std::string& localename);
 std::string messageslocale();
 
 // languagebase from key "language" of section "environment" of the settings file. A missing key
-// (a first start) or a value that is not the base of one of the languages (GetLanguages) gives
-// the language of the user's locale: the interface is never left without texts.
+// (a first start) gives the language of the user's locale (languageforlocale(messageslocale()));
+// a value that is not the base of one of the languages (GetLanguages) gives the default, 1000:
+// the interface is never left without texts.
 void loadlanguage();
 // Writes languagebase to that key; raises zov::error when the file cannot be written.
 void savelanguage();

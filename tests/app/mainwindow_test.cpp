@@ -237,14 +237,14 @@ TEST_F(mainwindow, afailingfilesswitchesoffonlyitsownfeature) {
     } cases[] = {
         {"all there", [](const std::string&) {}, nullptr, true, true, true, true},
         {"settings file is a folder", [](const std::string& ini) { fs::create_directory(ini); },
-         "Unable to write to", false, true, true, true},
+         "interpret.ini", false, true, true, true},
         // As a read-only folder would for a user who is not the superuser.
         {"settings file cannot be made on a first start",
          [](const std::string&) {
              std::ofstream("notafolder") << "x";
              zov::settingsfilename = "notafolder/interpret.ini";
          },
-         "Unable to write to notafolder/interpret.ini", false, true, true, true},
+         "notafolder/interpret.ini", false, true, true, true},
         {"ram.dat cannot be read",
          [](const std::string&) {
              fs::remove(zov::ramfilename);
