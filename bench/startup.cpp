@@ -5,15 +5,27 @@
 // the peak memory of the process. The three are started the same way, in turn, several times;
 // medians are printed. The target is set against the second anchor; the comparison with the bare
 // window is kept for information.
+//
+// A second pair of starts measures what speech-dispatcher costs a user who does not use it: the
+// terminal started where no daemon runs (a scratch home and runtime folder, where libspeechd could
+// start one) beside the terminal started with a private daemon already answering. Settings > Use
+// SAPI5 voice is off in both; the target is that the first is within 1.2 times the second. A daemon
+// that the first start left behind is ended by its process id and counted.
 #include "row.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,7 +44,7 @@ long long monotonicns() {
 }
 
 bool startonce(const std::string& program, const std::string& folder, const char* extra,
-               startup& result) {
+               startup& result, const std::vector<std::string>& environment = {}) {
     int output[2];
     if (pipe(output) != 0)
         return false;
@@ -43,6 +55,13 @@ bool startonce(const std::string& program, const std::string& folder, const char
         close(output[0]);
         if (!folder.empty() && chdir(folder.c_str()) != 0)
             _exit(126);
+        for (const std::string& variable : environment) {
+            const auto equals = variable.find('=');
+            if (equals == std::string::npos)
+                unsetenv(variable.c_str());
+            else
+                setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+        }
         execl(program.c_str(), program.c_str(), "--startup-time", extra,
               static_cast<char*>(nullptr));
         _exit(127);
@@ -78,6 +97,124 @@ struct series {
         peaks.push_back(one.peakkib);
     }
 };
+
+namespace fs = std::filesystem;
+
+// A scratch home whose runtime folder is where libspeechd looks for (and would start) the user's
+// daemon.
+struct scratchhome {
+    fs::path folder;
+    scratchhome() {
+        char pattern[] = "/tmp/zovstartup-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            folder = pattern;
+        fs::create_directories(folder / "runtime");
+        fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    }
+    ~scratchhome() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::vector<std::string> environment(const std::string& speechdaddress) const {
+        std::vector<std::string> variables = {"HOME=" + folder.string(),
+                                              "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
+                                              "XDG_CONFIG_HOME=" + (folder / "config").string(),
+                                              "XDG_DATA_HOME=" + (folder / "data").string()};
+        variables.push_back(speechdaddress.empty() ? "SPEECHD_ADDRESS"
+                                                   : "SPEECHD_ADDRESS=" + speechdaddress);
+        return variables;
+    }
+    // Ends a daemon that a start left in the runtime folder; true when there was one.
+    bool endspawned() const {
+        std::ifstream pidfile(folder / "runtime" / "speech-dispatcher" / "pid" /
+                              "speech-dispatcher.pid");
+        pid_t spawned = 0;
+        if (!(pidfile >> spawned) || spawned <= 0)
+            return false;
+        kill(spawned, SIGTERM);
+        std::error_code ignored;
+        fs::remove_all(folder / "runtime" / "speech-dispatcher", ignored);
+        return true;
+    }
+};
+
+// A private speech-dispatcher answering on a socket of its own, ended by its process id.
+struct privatedaemon {
+    fs::path folder;
+    pid_t pid = -1;
+    std::string address;
+    explicit privatedaemon(const fs::path& base) : folder(base / "speechd") {
+        fs::create_directories(folder / "conf" / "modules");
+        std::error_code failed;
+        fs::copy_file("/etc/speech-dispatcher/modules/espeak-ng.conf",
+                      folder / "conf" / "modules" / "espeak-ng.conf", failed);
+        std::ofstream(folder / "conf" / "speechd.conf")
+            << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+               "DefaultModule espeak-ng\n";
+        const fs::path socket = folder / "sock";
+        address = "unix_socket:" + socket.string();
+        pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execlp("speech-dispatcher", "speech-dispatcher", "-s", "-t", "0", "-c", "unix_socket",
+                   "-S", socket.c_str(), "-C", (folder / "conf").c_str(), "-L",
+                   (folder / "log").c_str(), "-P", (folder / "pid").c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready when its socket exists; a daemon that ends first never will be.
+        for (int i = 0; i < 1000 && pid > 0; ++i) {
+            if (fs::exists(socket))
+                return;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    bool ready() const { return pid > 0 && fs::exists(folder / "sock"); }
+    ~privatedaemon() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Starts without a speech daemon beside starts with one; prints the row.
+bool speechdaemonrows(const std::string& interpret, const std::string& runfolder, int runs) {
+    const scratchhome home;
+    const privatedaemon daemon(home.folder);
+    if (!daemon.ready()) {
+        std::fprintf(stderr, "the private speech-dispatcher did not start\n");
+        return false;
+    }
+    series without, with;
+    int spawned = 0;
+    for (int i = 0; i < runs; ++i) {
+        startup one{}, two{};
+        if (!startonce(interpret, runfolder, nullptr, one, home.environment({})) ||
+            !startonce(interpret, runfolder, nullptr, two, home.environment(daemon.address)))
+            return false;
+        spawned += home.endspawned() ? 1 : 0;
+        without.add(one);
+        with.add(two);
+    }
+    const double t = median(without.times), anchor = median(with.times);
+    std::printf("%-28s %10.1f %12s %14.1f %10.2f %10s  (daemons started: %d)\n",
+                "no daemon / with one, ms", t, "", anchor, t / anchor, "<= 1.2", spawned);
+    char target[64];
+    std::snprintf(target, sizeof target, "<= 1.2 x anchor = %.1f", 1.2 * anchor);
+    zovbench::printrow("start-up ms with no speech daemon vs with one, median of " +
+                           std::to_string(runs),
+                       t, anchor, 1, target, t <= 1.2 * anchor && spawned == 0);
+    return true;
+}
 
 } // namespace
 
@@ -121,5 +258,9 @@ int main(int argc, char* argv[]) {
                        m <= 1.2 * em);
     zovbench::printinformation("start-up ms to first paint vs bare window" + ofruns, t, bt, 1);
     zovbench::printinformation("start-up peak memory KiB vs bare window" + ofruns, m, bm, 0);
+    if (!speechdaemonrows(interpret, runfolder, runs)) {
+        std::fprintf(stderr, "the starts with and without a speech daemon did not finish\n");
+        return 1;
+    }
     return 0;
 }

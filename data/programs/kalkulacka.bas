@@ -1,7 +1,9 @@
 0 OPTION TERMINAL
-10 REM Hovoriaca kalkulačka: prvé číslo, znamienko a druhé číslo; prázdne znamienko skončí.
+10 REM Hovoriaca kalkulačka: prvé číslo, znamienko a druhé číslo; prázdne číslo alebo znamienko skončí.
 20 PRINT "hovoriaca kalkulačka."
-30 INPUT "prvé číslo";A
+30 INPUT "prvé číslo alebo nič na koniec";A$
+33 IF A$="" THEN PRINT "dovidenia.": END
+36 A=VAL(A$)
 40 INPUT "znamienko + - * / alebo nič na koniec";Z$
 50 IF Z$="" THEN PRINT "dovidenia.": END
 60 INPUT "druhé číslo";B

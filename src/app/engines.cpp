@@ -4,6 +4,7 @@
 #include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "settings/locations.h"
+#include "settings/profile.h"
 #include "settings/texts.h"
 #include "sound/openal/openaldevice.h"
 #include "sound/openal/openalwaves.h"
@@ -25,7 +26,8 @@ std::unique_ptr<openaldevice> sounddevice;
 std::unique_ptr<openalwavelist> soundwaves;
 // The sound device being opened on a thread of its own while the windows are made.
 std::future<std::unique_ptr<openaldevice>> opening;
-// The connection to the speech service, made on a thread of its own for the same reason.
+// The connection to the speech service, made on a thread of its own for the same reason when the
+// settings choose that service; nothing reaches for it otherwise.
 std::future<std::unique_ptr<spvoice>> connecting;
 
 // The one sound device: speech opens it before the wave list does. An error met while opening it
@@ -69,10 +71,12 @@ void startengines() {
         early->initialise();
         return early;
     });
-    connecting = std::async(std::launch::async, [] { return makespeechdvoice(); });
 }
 
 void setupspeech() {
+    // Connecting may start the user's speech-dispatcher: only for a user who chose that service.
+    if (readbool("Voice", "SAPI5", false))
+        connecting = std::async(std::launch::async, [] { return makespeechdvoice(); });
     setsapi4factory({[] { return device().makestream(espeaksamplerate); }, makeespeakenum});
     setsapi5factory([] {
         // The first connection is the one started early; its error, if any, comes out here.

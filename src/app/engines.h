@@ -18,6 +18,9 @@ void closesounddevice() noexcept;
 
 // Hands the speech routines their engines: eSpeak NG playing through the sound device, and the
 // speech-dispatcher voice. Problems found while speaking are shown once, without stopping a run.
+// Call after the locations are set: when the settings choose the speech service ("SAPI5"), its
+// connection starts here on a thread of its own; otherwise nothing connects to it (nor starts
+// the user's daemon) until the user ticks Use SAPI5 voice.
 void setupspeech();
 
 } // namespace zov

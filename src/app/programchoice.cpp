@@ -9,13 +9,18 @@
 #include "qt/qtkeys.h"
 #include "runtime/cp1250.h"
 #include "runtime/print.h"
+#include "runtime/regularfile.h"
+#include "settings/filemessages.h"
+#include "settings/pathvalue.h"
 #include "settings/profile.h"
 #include "settings/texts.h"
 #include "speech/speaking.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <filesystem>
 
 namespace zov {
 namespace {
@@ -23,6 +28,28 @@ namespace {
 // A message of the interpreter (UTF-8) said while its error box shows.
 void sayerror(const std::exception& failure) {
     speaknowait(utf8toansi(failure.what()));
+}
+
+// A file that cannot be read as a program: not there, not a regular file, or not readable.
+class unreadablefile : public error {
+  public:
+    using error::error;
+};
+
+// The program in the file at `path`, read without blocking: a pipe, a device or a folder is
+// refused with unreadablefile naming the cause, as is a file that cannot be read.
+basic::loadedprogram loadregularprogram(const std::string& path) {
+    filereading reading = readregularfile(path, basic::maxsourcebytes + 1);
+    if (reading.fault != filefault::none)
+        throw unreadablefile(readfailuremessage(reading, path));
+    return basic::loadprogram(reading.bytes);
+}
+
+// The path from the root, as the user's folder gives it now: later starts may run elsewhere.
+std::string absolutepath(const std::string& path) {
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? path : absolute.lexically_normal().string();
 }
 
 } // namespace
@@ -46,10 +73,12 @@ void programchoice::FormCreate() {
     builtinsubmenu->setText(qtext(text(textid::builtinprogramitem)));
     basetitle_ = window_.windowTitle();
     path_.clear();
-    const ansistring remembered = readstring("program", "file", {});
+    const std::string remembered = pathfromvalue(readstring("program", "file", {}));
     if (!remembered.empty()) {
         try {
-            choose(qtext(remembered));
+            choosefile(remembered);
+        } catch (const unreadablefile& failure) {
+            forgetunreadable(failure);
         } catch (...) {
             showtitle();
             throw;
@@ -59,16 +88,28 @@ void programchoice::FormCreate() {
 }
 
 void programchoice::choose(const QString& path) {
-    const std::string file = path.toStdString();
+    choosefile(QFile::encodeName(path).toStdString());
+}
+
+void programchoice::choosefile(const std::string& path) {
+    const std::string file = absolutepath(path);
     try {
-        basic::loadprogramfile(file);
+        loadregularprogram(file);
     } catch (const std::exception& failure) {
         sayerror(failure);
         throw;
     }
     path_ = file;
-    writestring("program", "file", ansitext(path));
+    writestring("program", "file", pathvalue(file));
     showtitle();
+}
+
+void programchoice::forgetunreadable(const std::exception& failure) {
+    showtitle();
+    // Kept, it would bring the same error at every start.
+    if (!readstring("program", "file", {}).empty())
+        choosebuiltin();
+    throw error(failure.what());
 }
 
 void programchoice::choosebuiltin() {
@@ -92,7 +133,7 @@ void programchoice::opensubmenuClick() {
 
 void programchoice::showtitle() {
     window_.setWindowTitle(path_.empty() ? basetitle_
-                                         : QFileInfo(QString::fromStdString(path_)).fileName() +
+                                         : QFileInfo(QFile::decodeName(path_.c_str())).fileName() +
                                                QStringLiteral(" - ") + basetitle_);
 }
 
@@ -106,7 +147,10 @@ void programchoice::runchosen() {
     }
     basic::loadedprogram loaded;
     try {
-        loaded = basic::loadprogramfile(path_);
+        loaded = loadregularprogram(path_);
+    } catch (const unreadablefile& failure) {
+        sayerror(failure);
+        forgetunreadable(failure);
     } catch (const std::exception& failure) {
         sayerror(failure);
         throw;

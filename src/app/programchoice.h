@@ -1,7 +1,13 @@
 #pragma once
 // Which program Program > Start runs: the built-in game, or a BASIC program of the user's own
 // chosen with Program > Open (or named on the command line). The choice is kept in the settings
-// file (key "file" of section "program"; empty for the built-in game) and shown in the title.
+// file (key "file" of section "program"; empty for the built-in game; the absolute path, encoded
+// as settings/pathvalue.h says) and shown in the title.
+//
+// A program file is read without blocking and only when it is a regular file: a pipe, a device
+// or a folder is refused with a message naming it. A chosen file that can no longer be read (on
+// Start, or remembered from an earlier session) is reported once and forgotten: the built-in
+// game is chosen. A file that reads but does not load (a syntax error) stays chosen.
 #include "app/mainwindow.h"
 
 #include <QAction>
@@ -27,8 +33,11 @@ class programchoice final : public QObject {
     // program that no longer loads leaves the built-in game chosen, after its error).
     void FormCreate();
     // Loads the program at `path` (relative to the current folder) and, when it loads, chooses
-    // and remembers it; a load error is spoken and raised, and the choice stays as it was.
+    // and remembers its absolute path; a load error is spoken and raised, and the choice stays as
+    // it was, unless the file could not be read at all (then the built-in game is chosen).
     void choose(const QString& path);
+    // The same for the file system's bytes of the path.
+    void choosefile(const std::string& path);
     void choosebuiltin();
     // Asks for the file name in the input dialog; an empty answer keeps the current program.
     void opensubmenuClick();
@@ -45,6 +54,7 @@ class programchoice final : public QObject {
     bool runningbasic_ = false;
 
     void runchosen();
+    [[noreturn]] void forgetunreadable(const std::exception& failure);
     void showtitle();
 };
 

@@ -37,13 +37,39 @@ bool writeall(int descriptor, std::string_view bytes) {
 
 struct writefailure {
     std::string why;
+    writefault fault;
+    int cause;
 };
 
-[[noreturn]] void failwith(const std::string& why) {
-    throw writefailure{why};
+writefault faultoferrno(int cause) {
+    switch (cause) {
+    case EACCES:
+    case EPERM:
+        return writefault::denied;
+    case EROFS:
+        return writefault::readonlydisk;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return writefault::diskfull;
+    case ENOTDIR:
+    case EEXIST:
+        return writefault::fileinway;
+    case ENOENT:
+        return writefault::missingfolder;
+    case EISDIR:
+        return writefault::notregular;
+    default:
+        return writefault::other;
+    }
+}
+
+[[noreturn]] void failwith(const std::string& why, writefault fault) {
+    throw writefailure{why, fault, 0};
 }
 [[noreturn]] void failwitherrno() {
-    failwith(std::strerror(errno));
+    const int cause = errno;
+    throw writefailure{std::strerror(cause), faultoferrno(cause), cause};
 }
 
 // The file that writing `path` reaches: the path itself, or the end of its chain of symbolic
@@ -107,9 +133,9 @@ void replace(const std::string& path, std::string_view bytes, bool keeptail) {
     mode_t mode = 0666 & ~currentumask();
     if (exists) {
         if (!S_ISREG(old.st_mode))
-            failwith("not a regular file");
+            failwith("not a regular file", writefault::notregular);
         if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
-            failwith("the file is read-only");
+            failwith("the file is read-only", writefault::readonlyfile);
         mode = old.st_mode & 07777;
     }
 
@@ -150,7 +176,8 @@ void write(const std::string& path, std::string_view bytes, bool keeptail) {
     try {
         replace(path, bytes, keeptail);
     } catch (const writefailure& failure) {
-        throw error("Unable to write to " + path + " (" + failure.why + ")");
+        throw writeerror("Unable to write to " + path + " (" + failure.why + ")", path, false,
+                         failure.fault, failure.cause);
     }
 }
 
@@ -164,7 +191,11 @@ void makefoldersfor(const std::string& path) {
     if (::stat(folder.c_str(), &status) == 0)
         return;
     makefoldersfor(folder);
-    ::mkdir(folder.c_str(), 0700);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int cause = errno;
+        throw writeerror("Unable to make the folder " + folder + " (" + std::strerror(cause) + ")",
+                         folder, true, faultoferrno(cause), cause);
+    }
 }
 
 void writefileatomically(const std::string& path, std::string_view bytes) {

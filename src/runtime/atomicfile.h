@@ -14,12 +14,39 @@
 // left alone by every user. (Renaming over a file needs only the folder's write permission, so
 // without these checks a read-only file would be silently replaced.) Anything but a regular file
 // (a folder, a device, a pipe) is refused as well.
+#include "runtime/ansi.h"
+
 #include <string>
 #include <string_view>
 
 namespace zov {
 
-// Replaces the file at `path` with `bytes`. Raises zov::error "Unable to write to <path> (<why>)"
+// Why a write failed, for a message that names the real cause.
+enum class writefault {
+    denied,        // the permissions refuse it
+    readonlyfile,  // the file exists and is marked read-only
+    notregular,    // the file is a folder, a device or a pipe
+    readonlydisk,  // the file system is mounted read-only
+    diskfull,      // no room left, or the quota is used up
+    fileinway,     // a file stands where a folder of the path should be
+    missingfolder, // a folder of the path does not exist
+    other,         // any other failure of the system (`cause` says which)
+};
+
+// The error of a failed write. what() is the English message named below; the fields let a caller
+// say the same in the interface language.
+class writeerror : public error {
+  public:
+    writeerror(const std::string& message, std::string path, bool folder, writefault fault,
+               int cause)
+        : error(message), path(std::move(path)), folder(folder), fault(fault), cause(cause) {}
+    std::string path; // the file, or the folder that could not be made
+    bool folder;      // a folder could not be made
+    writefault fault;
+    int cause; // errno of the failure, 0 for a reason of this module's own
+};
+
+// Replaces the file at `path` with `bytes`. Raises writeerror "Unable to write to <path> (<why>)"
 // when the file cannot be written.
 void writefileatomically(const std::string& path, std::string_view bytes);
 
@@ -28,8 +55,8 @@ void writefileatomically(const std::string& path, std::string_view bytes);
 // missing). The old tail is copied as it stands at the time of the write.
 void writefileheadatomically(const std::string& path, std::string_view bytes);
 
-// Makes the folders of `path` that are missing, each readable by its owner only. A folder that
-// cannot be made is left for the write into it to report.
+// Makes the folders of `path` that are missing, each readable by its owner only. Raises writeerror
+// "Unable to make the folder <folder> (<why>)", its `folder` set, when one cannot be made.
 void makefoldersfor(const std::string& path);
 
 } // namespace zov

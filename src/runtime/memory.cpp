@@ -2,6 +2,7 @@
 
 #include "runtime/ansi.h"
 #include "runtime/atomicfile.h"
+#include "settings/filemessages.h"
 
 #include <cerrno>
 #include <cmath>
@@ -74,10 +75,12 @@ void loadramimage() {
 void saveramimage() {
     if (!loaded)
         return;
-    makefoldersfor(ramfilename);
-    writefileheadatomically(
-        ramfilename,
-        std::string_view(reinterpret_cast<const char*>(ramimage.data()), ramimage.size()));
+    writeinlanguage([] {
+        makefoldersfor(ramfilename);
+        writefileheadatomically(
+            ramfilename,
+            std::string_view(reinterpret_cast<const char*>(ramimage.data()), ramimage.size()));
+    });
 }
 
 std::uint8_t peek(double address) {

@@ -24,7 +24,8 @@ void loadramimage();
 // Writes the image to ram.dat, atomically, as its first 65536 bytes, making its folder when
 // missing; the bytes of a longer ram.dat past those are kept. Writes nothing while the image is not
 // loaded, so that a start-up that failed before ram.dat was read never overwrites the user's file.
-// A failure leaves the old file whole and raises an error.
+// A failure leaves the old file whole and raises an error whose message, in the interface
+// language, names the cause.
 void saveramimage();
 // True once loadramimage has succeeded since the last clearramimage.
 bool ramimageloaded();

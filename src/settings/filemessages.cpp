@@ -33,4 +33,32 @@ std::string readfailuremessage(const filereading& reading, const std::string& pa
     return filledtext(pattern(textid::filefailed), path, std::strerror(reading.cause));
 }
 
+std::string writefailuremessage(const writeerror& failure) {
+    const auto cause = [&failure]() -> std::string {
+        const auto said = [](textid id) { return ansitoutf8(text(id)); };
+        switch (failure.fault) {
+        case writefault::denied:
+            return said(textid::causedenied);
+        case writefault::readonlyfile:
+            return said(textid::causereadonlyfile);
+        case writefault::notregular:
+            return said(textid::causenotregular);
+        case writefault::readonlydisk:
+            return said(textid::causereadonlydisk);
+        case writefault::diskfull:
+            return said(textid::causediskfull);
+        case writefault::fileinway:
+            return said(textid::causefileinway);
+        case writefault::missingfolder:
+            return said(textid::causemissingfolder);
+        case writefault::other:
+            break;
+        }
+        return std::strerror(failure.cause);
+    };
+    return filledtext(ansitoutf8(text(failure.folder ? textid::foldercannotbemade
+                                                      : textid::filecannotbewritten)),
+                      failure.path, cause());
+}
+
 } // namespace zov

@@ -1,6 +1,7 @@
 #include "settings/profile.h"
 
 #include "runtime/atomicfile.h"
+#include "settings/filemessages.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -24,9 +25,11 @@ struct settingsfile {
 
 settingsfile readsettingsfile() {
     settingsfile file;
-    const int descriptor = ::open(settingsfilename.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe of that name would stop the program until something wrote to it.
+    const int descriptor = ::open(settingsfilename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
-        file.state = errno == ENOENT ? filestate::missing : filestate::unreadable;
+        // A file standing where a folder of the path should be hides no settings either.
+        file.state = errno == ENOENT || errno == ENOTDIR ? filestate::missing : filestate::unreadable;
         return file;
     }
     struct stat status {};
@@ -113,8 +116,14 @@ std::optional<ansistring> readvalue(const std::string& section, const std::strin
 void writevalue(const std::string& section, const std::string& key, const ansistring& value) {
     const settingsfile file = currentsettings();
     // Rewriting a file that could not be read would throw its contents away.
-    if (file.state == filestate::unreadable)
-        throw error("Unable to write to " + settingsfilename + " (the file cannot be read)");
+    if (file.state == filestate::unreadable) {
+        struct stat status {};
+        const bool regular = ::stat(settingsfilename.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        throw error(writefailuremessage(
+            writeerror("Unable to write to " + settingsfilename + " (the file cannot be read)",
+                       settingsfilename, false,
+                       regular ? writefault::denied : writefault::notregular, 0)));
+    }
     const auto bytes = setprofilevalue(file.bytes, section, key, value);
     if (!bytes)
         throw error("Unable to write to " + settingsfilename + " (out of memory)");
@@ -122,8 +131,10 @@ void writevalue(const std::string& section, const std::string& key, const ansist
         held.bytes = *bytes;
         return;
     }
-    makefoldersfor(settingsfilename);
-    writefileatomically(settingsfilename, *bytes);
+    writeinlanguage([&] {
+        makefoldersfor(settingsfilename);
+        writefileatomically(settingsfilename, *bytes);
+    });
 }
 
 } // namespace

@@ -55,8 +55,8 @@ constexpr std::size_t maxprofilestring = 2047;
 // comment. A new section's heading is spelt as this write spells it; an existing section or key
 // keeps the spelling it has in the file. A line break in a value would end the line, so each one is
 // written as a blank. A file that exists but cannot be read is never overwritten.
-// Raises zov::error "Unable to write to <path> ..." when the file cannot be written; the old file
-// then stays whole.
+// Raises zov::error when the file cannot be written, its message in the interface language
+// naming the cause (settings/filemessages.h); the old file then stays whole.
 void writeinteger(const std::string& section, const std::string& key, int value);
 // Written as "1" or "0".
 void writebool(const std::string& section, const std::string& key, bool value);

@@ -105,6 +105,15 @@ enum class textid : int {
     filefolder,         // %1 is a folder
     filenotregular,     // %1 is a pipe or a device
     filefailed,         // the file %1 cannot be read for the system's reason %2
+    foldercannotbemade, // the folder %1 cannot be made for the reason %2
+    filecannotbewritten, // the file %1 cannot be written for the reason %2
+    causedenied,        // reasons of a failed write: the permissions refuse it
+    causereadonlyfile,  // the file is marked read-only
+    causenotregular,    // the file is a folder, a device or a pipe
+    causereadonlydisk,  // the file system is read-only
+    causediskfull,      // the disk or the quota is full
+    causefileinway,     // a file stands where a folder should be
+    causemissingfolder, // a folder of the path is missing
     // New texts go above this line.
     count
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 
 namespace zov {
@@ -163,6 +164,19 @@ constexpr std::array<textrow, textcount> textrows = {{
      "%1 nie je obyčajný súbor, ale rúra alebo zariadenie; otvoriť možno len súbor."}, // 97
     {"Soubor %1 nelze přečíst: %2.", "Cannot read the file %1: %2.",
      "Súbor %1 nemožno prečítať: %2."}, // 98
+    {"Složku %1 nelze vytvořit: %2.", "Cannot make the folder %1: %2.",
+     "Priečinok %1 nemožno vytvoriť: %2."}, // 99
+    {"Soubor %1 nelze zapsat: %2.", "Cannot write the file %1: %2.",
+     "Súbor %1 nemožno zapísať: %2."}, // 100
+    {"nemáte právo tam zapisovat", "you may not write there", "nemáte právo tam zapisovať"},
+    {"soubor je jen pro čtení", "the file is read-only", "súbor je len na čítanie"},
+    {"nejde o obyčejný soubor", "it is not a plain file", "nejde o obyčajný súbor"},
+    {"disk je jen pro čtení", "the disk is read-only", "disk je len na čítanie"},
+    {"disk je plný", "the disk is full", "disk je plný"},
+    {"v cestě stojí soubor místo složky", "a file stands where a folder should be",
+     "v ceste stojí súbor namiesto priečinka"},
+    {"složka na cestě neexistuje", "a folder on the way does not exist",
+     "priečinok na ceste neexistuje"}, // 107
 }};
 
 constexpr bool everyrowfilled() {
@@ -213,9 +227,27 @@ ansistring text(textid id) {
     return TResourceLocalizer::GetString(languagebase, static_cast<int>(id));
 }
 
+int languageforlocale(const std::string& localename) {
+    if (localename.starts_with("cs"))
+        return 1000;
+    if (localename.starts_with("sk"))
+        return 3000;
+    return 2000;
+}
+
+std::string messageslocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0')
+            return value;
+    return {};
+}
+
 void loadlanguage() {
+    // Until the user chooses, the interface speaks the language of the user's system; a stored
+    // value that names no language gives the first language, as it always did.
     constexpr int defaultlanguage = 1000;
-    const int stored = readinteger("environment", "language", defaultlanguage);
+    const int stored =
+        readinteger("environment", "language", languageforlocale(messageslocale()));
     const auto languages = TResourceLocalizer::GetLanguages();
     const bool known =
         std::any_of(languages.begin(), languages.end(),

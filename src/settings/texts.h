@@ -5,6 +5,7 @@
 #include "runtime/ansi.h"
 #include "settings/textids.h"
 
+#include <string>
 #include <vector>
 
 namespace zov {
@@ -32,9 +33,17 @@ class TResourceLocalizer {
 // A text of the interface language: GetString(languagebase, its number).
 ansistring text(textid id);
 
-// languagebase from key "language" of section "environment" of the settings file. A value that
-// is not the base of one of the languages (GetLanguages) gives the default, 1000, as a missing key
-// does: the interface is never left without texts.
+// The language of a locale name as the C library gives it ("cs_CZ.UTF-8"): "cs..." Czech (1000),
+// "sk..." Slovak (3000), anything else, and no name, English (2000).
+int languageforlocale(const std::string& localename);
+// The locale of messages the environment sets: the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty; "" when none is.
+std::string messageslocale();
+
+// languagebase from key "language" of section "environment" of the settings file. A missing key
+// (a first start) gives the language of the user's locale (languageforlocale(messageslocale()));
+// a value that is not the base of one of the languages (GetLanguages) gives the default, 1000:
+// the interface is never left without texts.
 void loadlanguage();
 // Writes languagebase to that key; raises zov::error when the file cannot be written.
 void savelanguage();

@@ -155,7 +155,9 @@ void sapi5endstream() {
 void sapi5failure(const std::string& detail) {
     // The end of the stream follows; it does not count as speech that worked.
     sapi5speaking = false;
-    reportproblem(speechproblem::serviceunreachable, detail);
+    // A connection kept after the user switched the service off is nobody's concern.
+    if (usesapi5)
+        reportproblem(speechproblem::serviceunreachable, detail);
 }
 
 // Connects the voice when it is not; raises zov::error when that fails, and notes when.

@@ -115,13 +115,10 @@ TForm4::~TForm4() {
 }
 
 void TForm4::FormCreate() {
-    try {
-        connectsapi5();
-    } catch (const std::exception& failure) {
-        // The rest of the dialog does not depend on the speech service.
-        showerror(failure);
-    }
-    voice5 = sapi5voice();
+    // The speech service is reached only by a user who chose it: its connection may start a
+    // daemon, and its failures mean nothing to anyone else.
+    if (usesapi5)
+        connectvoice5();
     createnotifysink();
 
     setWindowTitle(qtext(text(textid::voicetitle)));
@@ -153,6 +150,16 @@ void TForm4::FormCreate() {
     if (voiceallowed && sapi4enumerator() != nullptr)
         fillvoicelist();
     wordseparators = "\r ,";
+}
+
+void TForm4::connectvoice5() {
+    try {
+        connectsapi5();
+    } catch (const std::exception& failure) {
+        // The rest of the dialog does not depend on the speech service.
+        showerror(failure);
+    }
+    voice5 = sapi5voice();
 }
 
 void TForm4::selectitem(int row) {
@@ -321,6 +328,8 @@ void TForm4::VoicesubmenuClick() {
 void TForm4::usesapi5submenuClick(QAction* usesapi5submenu, QAction* Voicesubmenu) {
     const bool ticked = usesapi5submenu->isChecked();
     usesapi5 = ticked;
+    if (ticked && voice5 == nullptr)
+        connectvoice5();
     speechready = ticked;
     if (Voicesubmenu != nullptr)
         Voicesubmenu->setEnabled(!ticked);

@@ -36,7 +36,8 @@ class TForm4 final : public QDialog {
     QLabel* volumestatic;
     QPushButton* vyberhlasbitbtn; // closes with the OK result
     QPushButton* closebitbtn;     // closes with the cancel result, as Escape does
-    // The speech service's voice, connected by FormCreate; nullptr when the service is missing.
+    // The speech service's voice, connected while Use SAPI5 voice is ticked (by FormCreate or by
+    // ticking it); nullptr before that and when the service is missing.
     spvoice* voice5 = nullptr;
 
     // The caption spoken when the dialog is closed without choosing. Empty: the title of the
@@ -46,8 +47,8 @@ class TForm4 final : public QDialog {
     // replace it; when it returns, the operation that found the voice missing stops there.
     std::function<void()> endapplication;
 
-    // Creation: connects the speech service's voice (a failure goes to the error box and creation
-    // goes on), creates the notification sink, sets the captions, reads "voiceallowed" again,
+    // Creation: connects the speech service's voice when Use SAPI5 voice is ticked (a failure goes
+    // to the error box and creation goes on), creates the notification sink, sets the captions, reads "voiceallowed" again,
     // fills the voice list when speech is allowed and the classic engine is there, fills
     // wordseparators, and hands the routines the voice settings (setvoicesettingshooks).
     void FormCreate();
@@ -81,7 +82,8 @@ class TForm4 final : public QDialog {
     // Settings > Use SAPI5 voice. Runs after the menu has reversed the tick of the checkable item
     // (Qt does that before it sends `triggered`): makes the tick the engine choice, enables the
     // Voice item exactly when it is not ticked, stores the tick as "SAPI5" and plays two tones,
-    // rising when the speech service was switched on, falling when it was switched off.
+    // rising when the speech service was switched on, falling when it was switched off. Ticking
+    // it connects the speech service's voice when it is not connected (a failure to the error box).
     void usesapi5submenuClick(QAction* usesapi5submenu, QAction* Voicesubmenu);
     // The sound dialog switches speech on: with the classic engine there, refills the list,
     // starts the engine with the default voice and stores it; without it, unticks
@@ -104,6 +106,7 @@ class TForm4 final : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void connectvoice5();
     void selectitem(int row);
     void barchange(const QSlider* bar, const char* tag, int factor);
     void barenter(const QLabel* label, const QSlider* bar);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -41,6 +42,8 @@ QApplication& application() {
 // A main window made as the program makes it, with its settings file in the test's folder.
 struct mainwindow : testing::Test {
     zovtest::fakehost host;
+    // A Czech system's user: a first start then speaks Czech.
+    const int czechlocale = ::setenv("LC_ALL", "cs_CZ.UTF-8", 1);
     std::string inifile = filenameoftest() + ".ini";
     static std::string filenameoftest() {
         std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -237,14 +240,14 @@ TEST_F(mainwindow, afailingfilesswitchesoffonlyitsownfeature) {
     } cases[] = {
         {"all there", [](const std::string&) {}, nullptr, true, true, true, true},
         {"settings file is a folder", [](const std::string& ini) { fs::create_directory(ini); },
-         "Unable to write to", false, true, true, true},
+         "nejde o obyčejný soubor", false, true, true, true},
         // As a read-only folder would for a user who is not the superuser.
         {"settings file cannot be made on a first start",
          [](const std::string&) {
              std::ofstream("notafolder") << "x";
              zov::settingsfilename = "notafolder/interpret.ini";
          },
-         "Unable to write to notafolder/interpret.ini", false, true, true, true},
+         "notafolder/interpret.ini", false, true, true, true},
         {"ram.dat cannot be read",
          [](const std::string&) {
              fs::remove(zov::ramfilename);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,19 +34,23 @@ QApplication& application() {
 
 struct programmenu : testing::Test {
     zovtest::fakehost host;
+    // Files of the test's own: CTest runs the cases side by side in one folder.
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string ini = name + ".ini";
+    const std::string ram = name + ".ram";
     programmenu() {
         application();
         for (const char* name : {"czech.ebt", "czech.eky", "english.eky", "slovak.eky"})
             std::filesystem::copy_file(std::filesystem::path(ZOV_DATADIR) / name, name,
                                        std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::remove("choice.ini");
-        std::ofstream("choice.ini") << "[environment]\nlanguage=2000\n";
-        zov::settingsfilename = "choice.ini";
-        zov::ramfilename = "choice.ram";
+        std::filesystem::remove(ini);
+        std::ofstream(ini) << "[environment]\nlanguage=2000\n";
+        zov::settingsfilename = ini;
+        zov::ramfilename = ram;
     }
     ~programmenu() override {
-        std::filesystem::remove("choice.ini");
-        std::filesystem::remove("choice.ram");
+        std::filesystem::remove(ini);
+        std::filesystem::remove(ram);
         zov::ramfilename = "ram.dat";
         zov::languagebase = 1000;
     }
@@ -80,12 +85,19 @@ TEST_F(programmenu, thechoiceisshownkeptandrestored) {
         form.StartsubmenuClick();
         EXPECT_EQ(lines(form), (QStringList{"hello", "ready"}));
     }
-    EXPECT_EQ(zov::readstring("program", "file", "none"), "hello.bas");
+    const std::string absolute = (std::filesystem::current_path() / "hello.bas").string();
+    EXPECT_EQ(zov::readstring("program", "file", "none"), absolute);
     zov::TForm1 form("/opt/zov/interpret");
     form.FormCreate();
     zov::programchoice choice(form);
+    // Chosen by a relative path, the program is found again from any folder.
+    const auto folder = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    zov::settingsfilename = (folder / ini).string();
     choice.FormCreate();
-    EXPECT_EQ(choice.chosenfile(), "hello.bas");
+    std::filesystem::current_path(folder);
+    zov::settingsfilename = ini;
+    EXPECT_EQ(choice.chosenfile(), absolute);
     choice.choosebuiltin();
     EXPECT_EQ(form.windowTitle(), "interpret - Zivori Rarer Ovuzezezozi");
     EXPECT_EQ(zov::readstring("program", "file", "none"), "");
@@ -105,8 +117,68 @@ TEST_F(programmenu, aprogramthatdoesnotloadisnotchosen) {
     } catch (const zov::basic::basicerror& e) {
         EXPECT_EQ(std::string(e.what()), "Error in line 10: expected an expression.");
     }
-    EXPECT_EQ(choice.chosenfile(), "good.bas");
+    EXPECT_EQ(choice.chosenfile(), (std::filesystem::current_path() / "good.bas").string());
     EXPECT_THROW(choice.choose("missing.bas"), zov::error);
+}
+
+// A pipe, a device or a folder is refused at once with its cause, and the choice stays.
+TEST_F(programmenu, onlyaregularfileischosenandnothingblocks) {
+    write("good.bas", "10 PRINT 1\n");
+    std::filesystem::remove_all("choicekinds");
+    std::filesystem::create_directories("choicekinds/folder.bas");
+    ASSERT_EQ(::mkfifo("choicekinds/pipe.bas", 0600), 0);
+    zov::TForm1 form("/opt/zov/interpret");
+    form.FormCreate();
+    zov::programchoice choice(form);
+    choice.FormCreate();
+    choice.choose("good.bas");
+    const std::string good = choice.chosenfile();
+    const struct {
+        const char* path;
+        const char* said; // the start of the message's cause
+    } cases[] = {
+        {"choicekinds/pipe.bas", "is not a plain file but a pipe or a device"},
+        {"/dev/zero", "is not a plain file but a pipe or a device"},
+        {"choicekinds/folder.bas", "is a folder, not a file"},
+        {"choicekinds/missing.bas", "does not exist"},
+    };
+    for (const auto& c : cases) {
+        try {
+            choice.choose(c.path);
+            ADD_FAILURE() << c.path << " was chosen";
+        } catch (const zov::error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(choice.chosenfile(), good) << c.path;
+    }
+    std::filesystem::remove_all("choicekinds");
+}
+
+// A remembered file that can no longer be read is told once; the built-in game is chosen and
+// the next start is quiet. One that reads but does not load stays remembered for its fix.
+TEST_F(programmenu, arememberedfilethatcannotbereadisforgotten) {
+    write("bad.bas", "10 PRINT (\n");
+    std::filesystem::remove("gone.fifo");
+    ASSERT_EQ(::mkfifo("gone.fifo", 0600), 0);
+    const std::string pipe = (std::filesystem::current_path() / "gone.fifo").string();
+    const std::string bad = (std::filesystem::current_path() / "bad.bas").string();
+    for (const std::string& remembered : {pipe, std::string("/nowhere/gone.bas")}) {
+        zov::writestring("program", "file", remembered);
+        zov::TForm1 form("/opt/zov/interpret");
+        form.FormCreate();
+        zov::programchoice choice(form);
+        EXPECT_THROW(choice.FormCreate(), zov::error) << remembered;
+        EXPECT_EQ(choice.chosenfile(), "");
+        EXPECT_EQ(zov::readstring("program", "file", "none"), "") << remembered;
+        EXPECT_NO_THROW(choice.FormCreate());
+    }
+    zov::writestring("program", "file", bad);
+    zov::TForm1 form("/opt/zov/interpret");
+    form.FormCreate();
+    zov::programchoice choice(form);
+    EXPECT_THROW(choice.FormCreate(), zov::basic::basicerror);
+    EXPECT_EQ(zov::readstring("program", "file", "none"), bad);
+    std::filesystem::remove("gone.fifo");
 }
 
 TEST_F(programmenu, arunerrorisprintedandtheterminalisreadyagain) {
@@ -165,12 +237,13 @@ TEST_F(programmenu, openaskstheinputdialogforthename) {
         choice.opensubmenuClick();
         EXPECT_TRUE(script.unexpected.empty());
     }
-    EXPECT_EQ(choice.chosenfile(), "hello.bas");
+    const std::string hello = (std::filesystem::current_path() / "hello.bas").string();
+    EXPECT_EQ(choice.chosenfile(), hello);
     {
         zovtest::modalscript script({answer("  ")});
         choice.opensubmenuClick();
     }
-    EXPECT_EQ(choice.chosenfile(), "hello.bas");
+    EXPECT_EQ(choice.chosenfile(), hello);
     EXPECT_NE(dialog.windowTitle(), "Program file name");
 }
 

@@ -141,8 +141,9 @@ startaccessibility() {
 # window in window.
 startprogram() {
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$work/out.wav" >"$work/alsoft.conf"
-    (cd "$startfolder" && exec env ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
-        QT_QPA_PLATFORM=xcb "$@" "$programfile" --speech-log "$work/speech.log" >"$work/program.out" 2>&1) &
+    # A first start speaks the language of the locale: these sessions are a Czech user's.
+    (cd "$startfolder" && exec env -u LC_ALL ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
+        QT_QPA_PLATFORM=xcb LC_MESSAGES=cs_CZ.UTF-8 "$@" "$programfile" --speech-log "$work/speech.log" >"$work/program.out" 2>&1) &
     program=$!
     pids+=($program)
     window=$(xdotool search --sync --name "^interpret - " | head -n1)

@@ -26,12 +26,18 @@ for needed in libqt6widgets6 libespeak-ng1 libopenal1 libspeechd2 libc6 qt6-qpa-
     grep -q "\b$needed\b" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
 
+suggests=$(dpkg-deb -f "$deb" Suggests)
+for suggested in orca brltty; do
+    grep -q "\b$suggested\b" <<<"$suggests" || fail "the package does not suggest $suggested: $suggests"
+done
+
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb could not unpack $deb"
 for file in usr/bin/interpret usr/lib/interpret/interpretwindow usr/lib/interpret/interpretengines \
     usr/share/interpret/czech.ebt usr/share/interpret/czech.eky \
     usr/share/interpret/english.eky usr/share/interpret/slovak.eky usr/share/interpret/sounds.dat \
     usr/share/man/man1/interpret.1.gz usr/share/doc/interpret/README.md \
+    usr/share/doc/interpret/basic.md \
     usr/share/doc/interpret/copyright usr/share/doc/interpret/changelog.gz \
     usr/share/applications/interpret.desktop usr/share/icons/hicolor/scalable/apps/interpret.svg \
     usr/share/metainfo/interpret.metainfo.xml; do
@@ -46,6 +52,31 @@ grep -qx 'Exec=interpret %f' "$root/usr/share/applications/interpret.desktop" ||
 grep -qx 'MimeType=text/x-basic;' "$root/usr/share/applications/interpret.desktop" &&
     grep -q '<glob pattern="\*.bas"/>' "$root/usr/share/mime/packages/interpret.xml" ||
     fail "the desktop entry does not open BASIC programs (*.bas, text/x-basic)"
+
+# The installed documentation speaks of the installed program only, and the manual page names every
+# key, the environment it reads and every kind of speech-log line.
+guide=$root/usr/share/doc/interpret/README.md
+grep -n 'run\.sh\|build/\|\./interpret' "$guide" && fail "the installed README points into the source tree"
+grep -q '/usr/share/interpret/programs' "$guide" || fail "the installed README does not say where the examples are"
+for topic in Orca BRLTTY 'Ctrl+O' '~/.config/interpret' basic.md; do
+    grep -qF "$topic" "$guide" || fail "the installed README does not speak of $topic"
+done
+manual=$(zcat "$root/usr/share/man/man1/interpret.1.gz")
+for word in Ctrl+S Ctrl+O Ctrl+Break Ctrl+B Ctrl+D Ctrl+H Ctrl+P Ctrl+E Ctrl+R Ctrl+L Alt+F4 \
+    '\-\-console' '\-\-speech\-log' '\-\-speech' '\-\-sound' '\-\-help' '\-\-version' \
+    BRLAPI_HOST XDG_CONFIG_HOME XDG_DATA_HOME SPEECHD_ADDRESS HOME LANG Orca BRLTTY \
+    speak 'speak\-nowait' char stop tone beep click message braille problem voice; do
+    grep -qF -- "$word" <<<"$manual" || fail "the manual page does not name $word"
+done
+
+# The guide's console example, with the installed paths of the scratch root.
+example=$(grep -E '^    printf .*\| interpret --console ' "$guide" | head -n1)
+[ -n "$example" ] || fail "the installed README has no console example"
+example=${example#    }
+( cd "$work" && PATH="$root/usr/bin:$PATH" HOME="$work/examplehome" XDG_CONFIG_HOME= XDG_DATA_HOME= \
+    bash -c "${example//\/usr\/share\/interpret/$root/usr/share/interpret}" >"$work/example.out" 2>&1 ) ||
+    fail "the guide's example failed: $(cat "$work/example.out")"
+grep -q 'výsledok je 42' "$work/example.out" || fail "the guide's example printed: $(cat "$work/example.out")"
 
 # --help and --version answer without a display.
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/interpret" --help >"$work/help.txt" 2>&1 ||

@@ -16,7 +16,9 @@ namespace {
 // Real files of every kind in a folder of the test's own; a pipe without a writer would stop a
 // reader that blocks, so the table's pipe rows also prove that nothing blocks.
 struct regularfile : testing::Test {
-    fs::path folder = fs::current_path() / "kinds";
+    // One folder per case: CTest runs the cases side by side.
+    fs::path folder = fs::current_path() /
+                      testing::UnitTest::GetInstance()->current_test_info()->name();
     int socketdescriptor = -1;
 
     regularfile() {
@@ -47,26 +49,27 @@ struct regularfile : testing::Test {
 
 TEST_F(regularfile, eachkindoffileisreadorrefusedwithitscause) {
     const bool superuser = ::geteuid() == 0;
+    const std::string rel = folder.filename().string();
     const struct {
         std::string path;
         zov::filefault fault;
         std::string bytes;
     } cases[] = {
-        {"kinds/plain.bas", zov::filefault::none, "10 PRINT 1\n"},
+        {rel + "/plain.bas", zov::filefault::none, "10 PRINT 1\n"},
         {(folder / "plain.bas").string(), zov::filefault::none, "10 PRINT 1\n"},
-        {"kinds/empty.bas", zov::filefault::none, ""},
-        {"kinds/Документы.bas", zov::filefault::none, "x"},
-        {"kinds/linktoplain", zov::filefault::none, "10 PRINT 1\n"},
-        {"kinds/locked.bas", superuser ? zov::filefault::none : zov::filefault::denied,
+        {rel + "/empty.bas", zov::filefault::none, ""},
+        {rel + "/Документы.bas", zov::filefault::none, "x"},
+        {rel + "/linktoplain", zov::filefault::none, "10 PRINT 1\n"},
+        {rel + "/locked.bas", superuser ? zov::filefault::none : zov::filefault::denied,
          superuser ? "x" : ""},
-        {"kinds/missing.bas", zov::filefault::missing, ""},
-        {"kinds/plain.bas/inside", zov::filefault::missing, ""},
-        {"kinds/danglinglink", zov::filefault::missing, ""},
-        {"kinds/folder", zov::filefault::folder, ""},
-        {"kinds", zov::filefault::folder, ""},
-        {"kinds/pipe", zov::filefault::notregular, ""},
-        {"kinds/linktopipe", zov::filefault::notregular, ""},
-        {"kinds/socket", zov::filefault::notregular, ""},
+        {rel + "/missing.bas", zov::filefault::missing, ""},
+        {rel + "/plain.bas/inside", zov::filefault::missing, ""},
+        {rel + "/danglinglink", zov::filefault::missing, ""},
+        {rel + "/folder", zov::filefault::folder, ""},
+        {rel, zov::filefault::folder, ""},
+        {rel + "/pipe", zov::filefault::notregular, ""},
+        {rel + "/linktopipe", zov::filefault::notregular, ""},
+        {rel + "/socket", zov::filefault::notregular, ""},
         {"/dev/null", zov::filefault::notregular, ""},
         {"/dev/zero", zov::filefault::notregular, ""},
         {"", zov::filefault::missing, ""},
@@ -82,8 +85,9 @@ TEST_F(regularfile, eachkindoffileisreadorrefusedwithitscause) {
 
 TEST_F(regularfile, alongerfilegivesitsfirstbytesuptothelimit) {
     std::ofstream(folder / "long.bas", std::ios::binary) << std::string(200000, 'a') << "b";
-    EXPECT_EQ(zov::readregularfile("kinds/long.bas", 200000).bytes, std::string(200000, 'a'));
-    EXPECT_EQ(zov::readregularfile("kinds/long.bas", 1 << 20).bytes.size(), 200001U);
+    const std::string file = (folder / "long.bas").string();
+    EXPECT_EQ(zov::readregularfile(file, 200000).bytes, std::string(200000, 'a'));
+    EXPECT_EQ(zov::readregularfile(file, 1 << 20).bytes.size(), 200001U);
 }
 
 } // namespace

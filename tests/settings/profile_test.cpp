@@ -192,8 +192,7 @@ TEST_F(profilefile, afailedwritereportsthepathandkeepsthefolderclean) {
             zov::writebool("voice", "voiceallowed", true);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const zov::error& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Unable to write to " + zov::settingsfilename, 0),
-                      0u)
+            EXPECT_NE(std::string(e.what()).find(zov::settingsfilename), std::string::npos)
                 << e.what();
         }
         // Nothing was created beside it, and a directory in the way is left alone.
@@ -219,7 +218,7 @@ TEST_F(profilefile, afailedwriteleavestheoldfilewhole) {
     try {
         zov::writestring("Voice", "person", std::string(100, 'x'));
     } catch (const zov::error& e) {
-        raised = std::string(e.what()).rfind("Unable to write to " + path, 0) == 0;
+        raised = std::string(e.what()).find(path) != std::string::npos;
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previoushandler);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -144,6 +145,28 @@ const std::array<std::array<const char*, 3>, zov::textcount> expectedtexts = {{
     {{"Řádek %2 používá %1, který tento BASIC nemá.",
       "Line %2 uses %1, which this BASIC does not have.",
       "Riadok %2 používa %1, ktoré tento BASIC nemá."}}, // 93
+    {{"Soubor %1 neexistuje.", "The file %1 does not exist.", "Súbor %1 neexistuje."}}, // 93
+    {{"Soubor %1 nemáte právo číst.", "You may not read the file %1.",
+     "Súbor %1 nemáte právo čítať."}}, // 94
+    {{"%1 je složka, ne soubor.", "%1 is a folder, not a file.", "%1 je priečinok, nie súbor."}},
+    {{"%1 není obyčejný soubor, ale roura nebo zařízení; otevřít lze jen soubor.",
+     "%1 is not a plain file but a pipe or a device; only a file can be opened.",
+     "%1 nie je obyčajný súbor, ale rúra alebo zariadenie; otvoriť možno len súbor."}}, // 96
+    {{"Soubor %1 nelze přečíst: %2.", "Cannot read the file %1: %2.",
+     "Súbor %1 nemožno prečítať: %2."}}, // 97
+    {{"Složku %1 nelze vytvořit: %2.", "Cannot make the folder %1: %2.",
+     "Priečinok %1 nemožno vytvoriť: %2."}}, // 98
+    {{"Soubor %1 nelze zapsat: %2.", "Cannot write the file %1: %2.",
+     "Súbor %1 nemožno zapísať: %2."}}, // 99
+    {{"nemáte právo tam zapisovat", "you may not write there", "nemáte právo tam zapisovať"}},
+    {{"soubor je jen pro čtení", "the file is read-only", "súbor je len na čítanie"}},
+    {{"nejde o obyčejný soubor", "it is not a plain file", "nejde o obyčajný súbor"}},
+    {{"disk je jen pro čtení", "the disk is read-only", "disk je len na čítanie"}},
+    {{"disk je plný", "the disk is full", "disk je plný"}},
+    {{"v cestě stojí soubor místo složky", "a file stands where a folder should be",
+     "v ceste stojí súbor namiesto priečinka"}},
+    {{"složka na cestě neexistuje", "a folder on the way does not exist",
+     "priečinok na ceste neexistuje"}}, // 106
 }};
 
 TEST(texts, everytextofeverylanguageisinwindows1250) {
@@ -189,13 +212,71 @@ TEST(texts, languagesarelisteduptothefirstbasewithouttext) {
     EXPECT_EQ(languages[2].base, 3000);
 }
 
+// The tests below start as a Czech system's user would, unless a test says otherwise.
 class language : public zovtest::settingsfolder {
   public:
+    void SetUp() override {
+        settingsfolder::SetUp();
+        ::setenv("LC_ALL", "cs_CZ.UTF-8", 1);
+    }
     void TearDown() override {
+        ::unsetenv("LC_ALL");
         zov::languagebase = 1000;
         settingsfolder::TearDown();
     }
 };
+
+TEST(languageforlocale, czechslovakorenglish) {
+    const struct {
+        const char* locale;
+        int base;
+    } cases[] = {{"cs_CZ.UTF-8", 1000}, {"cs", 1000},        {"sk_SK.UTF-8", 3000},
+                 {"sk_SK@euro", 3000},  {"en_GB.UTF-8", 2000}, {"de_DE.UTF-8", 2000},
+                 {"C", 2000},           {"POSIX", 2000},       {"", 2000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(zov::languageforlocale(c.locale), c.base) << c.locale;
+}
+
+// The first start speaks the system's language; a choice in the file always wins, and LC_ALL
+// comes before LC_MESSAGES, which comes before LANG.
+TEST_F(language, thelocaledecidesonlyuntilalanguageisstored) {
+    const struct {
+        const char* lcall;
+        const char* lcmessages;
+        const char* lang;
+        const char* file; // nullptr: no file
+        int expected;
+    } cases[] = {
+        {nullptr, nullptr, "sk_SK.UTF-8", nullptr, 3000},
+        {nullptr, nullptr, "en_US.UTF-8", nullptr, 2000},
+        {nullptr, nullptr, nullptr, nullptr, 2000},
+        {"", nullptr, "sk_SK.UTF-8", nullptr, 3000},
+        {nullptr, "cs_CZ.UTF-8", "en_US.UTF-8", nullptr, 1000},
+        {"de_DE.UTF-8", "sk_SK.UTF-8", "sk_SK.UTF-8", nullptr, 2000},
+        {nullptr, nullptr, "sk_SK.UTF-8", "[voice]\nvoiceallowed=1\n", 3000},
+        {nullptr, nullptr, "sk_SK.UTF-8", "[environment]\nlanguage=1000\n", 1000},
+        {nullptr, nullptr, "cs_CZ.UTF-8", "[environment]\nlanguage=2000\n", 2000},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const auto set = [](const char* name, const char* value) {
+            if (value == nullptr)
+                ::unsetenv(name);
+            else
+                ::setenv(name, value, 1);
+        };
+        set("LC_ALL", c.lcall);
+        set("LC_MESSAGES", c.lcmessages);
+        set("LANG", c.lang);
+        if (c.file != nullptr)
+            writefile(c.file);
+        zov::loadlanguage();
+        EXPECT_EQ(zov::languagebase, c.expected)
+            << (c.lang ? c.lang : "-") << " " << (c.file ? c.file : "no file");
+    }
+    ::unsetenv("LC_MESSAGES");
+    ::unsetenv("LANG");
+}
 
 TEST_F(language, isreadfromthesettingsfile) {
     const struct {

@@ -51,6 +51,7 @@ class voicedialog : public zovtest::settingsfolder {
     std::shared_ptr<zov::speechrecord> record = std::make_shared<zov::speechrecord>();
     std::vector<ttsmodeinfo> modes{{"anna", "Anna"}, {"jakub", "Jakub"}};
     bool servicemissing = false;
+    int connections = 0; // attempts to reach the speech service
     bool classicmissing = false;
     Strings tones; // from the speech log
     std::unique_ptr<zov::TForm4> form;
@@ -67,6 +68,7 @@ class voicedialog : public zovtest::settingsfolder {
                                   return zov::makerecordingenum(record, modes);
                               }});
         zov::setsapi5factory([this]() -> std::unique_ptr<zov::spvoice> {
+            ++connections;
             if (servicemissing)
                 return nullptr;
             return std::make_unique<zov::recordingvoice>(record);
@@ -165,17 +167,29 @@ TEST_F(voicedialog, defaultvoiceisthefirstexactjakubelsethefirstvoice) {
     }
 }
 
-TEST_F(voicedialog, missingspeechserviceisshownandcreationgoeson) {
+// The speech service is reached only by a user who ticked it: unticked, creation neither connects
+// nor tells of a missing service; ticked, a missing service is shown and creation goes on.
+TEST_F(voicedialog, thespeechserviceisreachedonlywhenticked) {
     servicemissing = true;
-    std::string shown;
-    {
-        modalscript script({acceptmessage(shown)});
-        make();
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "ticked" : "unticked");
+        connections = 0;
+        zov::usesapi5 = zov::speechready = ticked;
+        std::string shown;
+        {
+            modalscript script(ticked ? std::vector<modalscript::step>{acceptmessage(shown)}
+                                      : std::vector<modalscript::step>{});
+            make();
+        }
+        EXPECT_EQ(connections, ticked ? 1 : 0);
+        EXPECT_EQ(shown.find("Speech API 5 missing") != std::string::npos, ticked) << shown;
+        EXPECT_EQ(form->voice5, nullptr);
+        EXPECT_EQ(form->voicelist->count(), 2);
+        EXPECT_EQ(chosen(), "jakub");
+        form.reset();
+        zov::releasespeech();
+        zov::clearspeechproblems();
     }
-    EXPECT_NE(shown.find("Speech API 5 missing"), std::string::npos) << shown;
-    EXPECT_EQ(form->voice5, nullptr);
-    EXPECT_EQ(form->voicelist->count(), 2);
-    EXPECT_EQ(chosen(), "jakub");
 }
 
 // --- The voice settings ------------------------------------------------------------------------
@@ -404,6 +418,9 @@ TEST_F(voicedialog, sapi5tickplaystonesswitchesthevoiceitemandisstored) {
         EXPECT_EQ(zov::usesapi5, r.ticked);
         EXPECT_EQ(zov::speechready, r.ticked);
         EXPECT_EQ(Voicesubmenu.isEnabled(), !r.ticked);
+        // Ticking connects the service; unticking keeps the connection for the next tick.
+        EXPECT_NE(form->voice5, nullptr);
+        EXPECT_EQ(connections, 1);
         EXPECT_EQ(tones, r.tones);
         EXPECT_NE(readfile().find(r.stored), std::string::npos) << readfile();
         EXPECT_EQ(zov::readbool("voice", "sapi5", !r.ticked), r.ticked);
