@@ -67,7 +67,7 @@ printf '\xe9ab\xc5\xbe\xff' | "$interpret" --console prog.bas >out.txt 2>err.txt
 [ "$(tr -d ' ' <out.txt | tr '\n' ,)" = 233,97,98,158,255, ] && [ ! -s err.txt ] ||
     fail "bytes that are not UTF-8: printed <<$(cat out.txt)>>, said <<$(cat err.txt)>>"
 # A line is cut at the text limit; the rest of it is dropped and the next line read whole.
-printf '10 INPUT A$: INPUT B$: PRINT LEN(A$): PRINT B$\n' >prog.bas
+printf '0 OPTION TERMINAL\n10 INPUT A$: INPUT B$: PRINT LEN(A$): PRINT B$\n' >prog.bas
 { head -c 100000 /dev/zero | tr '\0' x; printf '\nnext\n'; } >in.txt
 "$interpret" --console prog.bas <in.txt >out.txt 2>err.txt
 status=$?
@@ -120,7 +120,7 @@ printf '0 OPTION TERMINAL\n10 PRINT "raz"\n20 SOUND 440,1,100\n30 BEEP: CLICK 3\
 ALSOFT_CONF=/dev/null ALSOFT_DRIVERS=null ./interpret --console prog.bas --sound --speech \
     --speech-log log.txt </dev/null >out.txt 2>err.txt
 # on standard error and in the log.
-printf '10 PRINT "raz"\n20 SOUND 440,1,100\n30 BEEP: CLICK 3\n40 SAY "dva"\n' >prog.bas
+printf '0 OPTION TERMINAL\n10 PRINT "raz"\n20 SOUND 440,1,100\n30 BEEP: CLICK 3\n40 SAY "dva"\n' >prog.bas
 "$interpret" --console prog.bas --sound --speech --speech-log log.txt </dev/null >out.txt 2>err.txt
 status=$?
 [ "$status" = 0 ] || fail "speech and sound: exit status $status"
@@ -206,7 +206,7 @@ cputicks() { awk '{print $14 + $15}' "/proc/$running/stat"; }
 
 pausemarks=$(head -c 200 /dev/zero | tr '\0' ,)
 while IFS='|' read -r name program input options; do
-    printf '10 PRINT "waiting"\n%s\n30 PRINT "done"\n' "$program" >prog.bas
+    printf '0 OPTION TERMINAL\n10 PRINT "waiting"\n%s\n30 PRINT "done"\n' "$program" >prog.bas
     # shellcheck disable=SC2086
     startwait "$name" "$input" $options || continue
     # A wait blocks: over a second it uses next to no CPU (a spinning one would use most of it).
@@ -226,7 +226,7 @@ ROWS
 
 # A key ends a SLEEP and an endless SOUND; the run goes on.
 for program in '20 SLEEP 100000' '20 SOUND 440,1,0'; do
-    printf '10 PRINT "waiting"\n%s\n30 PRINT "done"\n' "$program" >prog.bas
+    printf '0 OPTION TERMINAL\n10 PRINT "waiting"\n%s\n30 PRINT "done"\n' "$program" >prog.bas
     startwait "a key in $program" fifo --sound || continue
     printf x >&4
     endwait "a key in $program" 0
