@@ -353,13 +353,19 @@ void showscreenlines(QPlainTextEdit* memo) {
     for (const auto& line : change.scrolledoff)
         scrolledlength += static_cast<int>(line.size()) + 1;
     // A text spoken at once joins the texts printed since messages were last delivered, when it
-    // follows them and they stay on the screen; anything else announces what was printed before
+    // follows them on their line and they stay on the screen; anything else announces what was printed before
     // it first, in its order.
     terminalstate* state = stateof(memo);
     const bool joinable = state && announced && speech.pausemarks == 0;
+    // Only on one line: a screen reader reads an insertion of several lines again as whole lines,
+    // up to the caret's line of the moment, and would say what came after it as well.
+    const auto online = [&] {
+        const int from = state->joinedend - scrolledlength;
+        return state->joinedstart >= scrolledlength && start >= from &&
+               !text.mid(from, end - from).contains(QLatin1Char('\n'));
+    };
     const bool fits = joinable && state->pendingtext.isEmpty() &&
-                      (state->joinedstart < 0 || (state->joinedstart >= scrolledlength &&
-                                                  start >= state->joinedend - scrolledlength));
+                      (state->joinedstart < 0 || online());
     if (!fits) {
         announcejoined(memo);
         announcepending(memo);

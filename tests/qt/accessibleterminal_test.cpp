@@ -209,20 +209,29 @@ TEST_F(announcing, thelastannouncedtextisthescreenreadersselection) {
     EXPECT_EQ(text->selectionCount(), 0);
 }
 
-// The texts printed before messages are next delivered are announced as one insertion, which is
-// the selection then: a screen reader that reads an insertion later still finds it selected. Lines
-// that scroll away in between do not part them; a text with leading pause marks does.
+// The texts printed on one line before messages are next delivered are announced as one insertion,
+// which is the selection then: a screen reader that reads an insertion later still finds it
+// selected. Lines that scroll away in between do not part them; a line break or a text with
+// leading pause marks does.
 TEST_F(announcing, textsprintedatonceareannouncedtogether) {
     QAccessibleTextInterface* text = textinterface();
-    zov::screencursor.setrow(22);
+    zov::screencursor.setrow(23);
     print("count,", 1);
-    print(" 1");
-    print("done"); // scrolls "count, 1" up by a row
+    print(" 1"); // scrolls the line up by a row
     EXPECT_TRUE(heard.empty());
+    print("done");
+    ASSERT_EQ(heard.size(), 1u) << "the next line announces the joined texts first";
+    EXPECT_EQ(heard[0].text, QStringLiteral("count, 1"));
+    waitheard(2);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].text, QStringLiteral("done"));
+
+    heard.clear();
+    print("a", 1);
+    print("b", 1);
     waitheard(1);
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].position, memo->toPlainText().indexOf(QStringLiteral("count")));
-    EXPECT_EQ(heard[0].text.simplified(), QStringLiteral("count, 1 done"));
+    EXPECT_EQ(heard[0].text, QStringLiteral("ab"));
     int start = -1, end = -1;
     text->selection(0, &start, &end);
     EXPECT_EQ(start, heard[0].position);
@@ -230,8 +239,8 @@ TEST_F(announcing, textsprintedatonceareannouncedtogether) {
     EXPECT_EQ(text->cursorPosition(), end);
 
     heard.clear();
-    print("a");
-    print(";b");
+    print("a", 1);
+    print(";b", 1);
     print("c");
     waitheard(3);
     ASSERT_EQ(heard.size(), 3u);
