@@ -31,6 +31,13 @@ struct terminalstate {
     QTimer* pendingtimer = nullptr;
     int pendingposition = 0;
     QString pendingtext;
+    // The texts printed since messages were last delivered, announced together as one insertion
+    // [start, end) when they are next delivered (or at a change that cannot join them): a screen
+    // reader reads each insertion some time after it was announced, and compares it with the
+    // selection of that moment, which must still be this insertion.
+    int joinedstart = -1;
+    int joinedend = -1;
+    bool joinedposted = false;
 };
 
 // The memos that are terminals; a map so that tests may make several windows.
@@ -41,6 +48,8 @@ std::map<const QObject*, terminalstate>& terminals() {
 
 // Announces the text held back for its pauses, if any.
 void announcepending(QPlainTextEdit* memo);
+// Announces the texts joined since messages were last delivered, if any.
+void announcejoined(QPlainTextEdit* memo);
 
 terminalstate* stateof(const QObject* memo) {
     const auto found = terminals().find(memo);
@@ -290,6 +299,15 @@ void announcepending(QPlainTextEdit* memo) {
     const QString text = std::exchange(state->pendingtext, QString());
     announceinserted(memo, state->pendingposition, text);
 }
+
+void announcejoined(QPlainTextEdit* memo) {
+    terminalstate* state = stateof(memo);
+    if (!state || state->joinedstart < 0)
+        return;
+    const int start = std::exchange(state->joinedstart, -1);
+    const int end = std::exchange(state->joinedend, -1);
+    announceinserted(memo, start, memo->toPlainText().mid(start, end - start));
+}
 } // namespace
 
 void announceupdated(QPlainTextEdit* memo, int position, const QString& oldtext,
@@ -301,8 +319,6 @@ void announceupdated(QPlainTextEdit* memo, int position, const QString& oldtext,
 }
 
 void showscreenlines(QPlainTextEdit* memo) {
-    // What was printed before is announced before anything that changed after it.
-    announcepending(memo);
     const auto& lines = screenlines();
     // The offset of a row and column in the memo's text: every line and its line break.
     const auto offset = [&](int row, int column) {
@@ -316,12 +332,49 @@ void showscreenlines(QPlainTextEdit* memo) {
     for (const auto& line : lines)
         shown << qtext(line);
     const QString text = shown.join(QLatin1Char('\n'));
+    const screenchange& change = lastscreenchange();
+
+    // Only what is spoken is announced, when it is spoken: a screen reader says a printed text's
+    // leading pause marks as punctuation ("comma"), where they are pauses before the text.
+    const printspeech speech = speechofprint(change.text);
+    const QString spoken = qtext(speech.spoken);
+    const bool announced = !change.blanked && !change.text.empty() && !spoken.trimmed().isEmpty();
+    // The spoken text ends the written one; a text that wrapped holds a line break per wrap.
+    int start = 0, end = 0;
+    if (announced) {
+        end = offset(change.endrow, change.endcolumn);
+        start = end;
+        for (qsizetype left = spoken.size(); left > 0 && start > 0; --start)
+            if (text[start - 1] != QLatin1Char('\n'))
+                --left;
+    }
+    // The length of the lines that scrolled away, with their line breaks.
+    int scrolledlength = 0;
+    for (const auto& line : change.scrolledoff)
+        scrolledlength += static_cast<int>(line.size()) + 1;
+    // A text spoken at once joins the texts printed since messages were last delivered, when it
+    // follows them on their line and they stay on the screen; anything else announces what was printed before
+    // it first, in its order.
+    terminalstate* state = stateof(memo);
+    const bool joinable = state && announced && speech.pausemarks == 0;
+    // Only on one line: a screen reader reads an insertion of several lines again as whole lines,
+    // up to the caret's line of the moment, and would say what came after it as well.
+    const auto online = [&] {
+        const int from = state->joinedend - scrolledlength;
+        return state->joinedstart >= scrolledlength && start >= from &&
+               !text.mid(from, end - from).contains(QLatin1Char('\n'));
+    };
+    const bool fits = joinable && state->pendingtext.isEmpty() &&
+                      (state->joinedstart < 0 || online());
+    if (!fits) {
+        announcejoined(memo);
+        announcepending(memo);
+    }
     const QString before = memo->toPlainText();
     settextquietly(memo, text, offset(screencursor.row(), screencursor.column()));
 
-    const screenchange& change = lastscreenchange();
     if (change.blanked) {
-        if (terminalstate* state = stateof(memo))
+        if (state)
             state->announcedstart = state->announcedend = -1;
         announceupdated(memo, 0, before, text);
         return;
@@ -334,25 +387,37 @@ void showscreenlines(QPlainTextEdit* memo) {
         const auto count = static_cast<qsizetype>(change.scrolledoff.size());
         announceupdated(memo, static_cast<int>(text.size() - count), QString(),
                         QString(count, QLatin1Char('\n')));
+        // The joined texts moved up with the lines.
+        if (state && state->joinedstart >= 0) {
+            state->joinedstart -= scrolledlength;
+            state->joinedend -= scrolledlength;
+        }
     }
-    if (change.text.empty())
+    if (!announced)
         return;
-    // Only what is spoken is announced, when it is spoken: a screen reader says a printed text's
-    // leading pause marks as punctuation ("comma"), where they are pauses before the text.
-    const printspeech speech = speechofprint(change.text);
-    const QString spoken = qtext(speech.spoken);
-    if (spoken.trimmed().isEmpty())
-        return;
-    // The spoken text ends the written one; a text that wrapped holds a line break per wrap.
-    const int end = offset(change.endrow, change.endcolumn);
-    int start = end;
-    for (qsizetype left = spoken.size(); left > 0 && start > 0; --start)
-        if (text[start - 1] != QLatin1Char('\n'))
-            --left;
     const QString inserted = text.mid(start, end - start);
-    terminalstate* state = stateof(memo);
-    if (speech.pausemarks == 0 || !state) {
+    if (!state) {
         announceinserted(memo, start, inserted);
+        return;
+    }
+    if (joinable) {
+        // The caret stands at the end of the last printed text already.
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(std::clamp(end, 0, memo->document()->characterCount() - 1));
+        quietly(memo, [&] { memo->setTextCursor(cursor); });
+        if (state->joinedstart < 0)
+            state->joinedstart = start;
+        state->joinedend = end;
+        if (!std::exchange(state->joinedposted, true))
+            QMetaObject::invokeMethod(
+                memo,
+                [memo] {
+                    if (terminalstate* posted = stateof(memo)) {
+                        posted->joinedposted = false;
+                        announcejoined(memo);
+                    }
+                },
+                Qt::QueuedConnection);
         return;
     }
     state->pendingposition = start;

@@ -160,10 +160,17 @@ for ms, tag, text in entries:
         if found:
             orca.append((ms, ' '.join(found.group(1).split())))
 game = [(ms, text) for ms, text in orca if ms >= said[0][0] - 100]
-faults, at, late = [], 0, []
+# Texts printed in one instant reach Orca as one insertion: several texts may follow one another
+# in one of its utterances.
+faults, at, within, late = [], 0, 0, []
 for ms, text in said:
     want = ' '.join(text.split())
-    index = next((i for i in range(at, len(game)) if want in game[i][1]), None)
+    index, found = None, -1
+    for i in range(at, len(game)):
+        found = game[i][1].find(want, within if i == at else 0)
+        if found >= 0:
+            index = i
+            break
     if index is None:
         faults.append('never said by Orca in its order: %r' % text)
         continue
@@ -171,7 +178,7 @@ for ms, text in said:
     late.append(delay)
     if not -50 <= delay <= 500:
         faults.append('%r said by Orca %d ms after its print' % (text, delay))
-    at = index + 1
+    at, within = index, found + len(want)
 punctuation = [text for ms, text in game if re.search(r'\b(comma|semicolon)\b', text)
                or re.fullmatch(r'[.,;?]+', text)]
 if punctuation:

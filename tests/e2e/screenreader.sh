@@ -45,18 +45,20 @@ said = said[:said.index('hotovo') + 1]
 # The screen's insertions (the review window's text control has its own).
 inserted = [e for e in events if e['type'] == 'object:text-changed:insert' and e['role'] == 'terminal']
 # The control's own whole-screen replacements never reach the listener: each insertion is one
-# printed text (a text printed with leading punctuation is said without it).
+# printed text or a few printed on one line at once (a text printed with leading punctuation is
+# said without it).
 if any(e['text'].count('\n') > 2 for e in inserted):
     sys.exit('an insertion holds the whole screen')
+# Texts printed on one line in one instant are one insertion, in their order.
 texts = [e['text'] for e in inserted]
-at = 0
+at, within = 0, 0
 for text in said:
-    while at < len(texts) and text not in texts[at]:
-        at += 1
+    while at < len(texts) and texts[at].find(text, within) < 0:
+        at, within = at + 1, 0
     if at == len(texts):
         sys.exit('%r was printed and said but not heard as an insertion in its order; heard %r'
                  % (text, texts))
-    at += 1
+    within = texts[at].find(text, within) + len(text)
 # The review window's caret moved down twice: the screen reader follows it in its text control.
 review = [e for e in events if e['type'] == 'object:text-caret-moved' and e['role'] != 'terminal']
 if len(review) < 2:

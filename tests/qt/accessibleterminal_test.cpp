@@ -140,6 +140,7 @@ TEST_F(announcing, aprintedtextisannouncedaswhatisspoken) {
             // Nothing now, and nothing held back that the next change would bring out.
             print("next");
             ++row;
+            waitheard(1);
             ASSERT_EQ(heard.size(), 1u) << c.printed;
             EXPECT_EQ(heard[0].text, QStringLiteral("next")) << c.printed;
             continue;
@@ -166,6 +167,8 @@ TEST_F(announcing, atextafterpausemarksisannouncedafterthepauses) {
     heard.clear();
     print(";first");
     print("second");
+    EXPECT_EQ(heard.size(), 1u) << "the held text comes out before the next one";
+    waitheard(2);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].text, QStringLiteral("first"));
     EXPECT_EQ(heard[1].text, QStringLiteral("second"));
@@ -179,7 +182,9 @@ TEST_F(announcing, thelastannouncedtextisthescreenreadersselection) {
     int start = -1, end = -1;
     EXPECT_EQ(text->selectionCount(), 0);
     print("score");
+    waitheard(1);
     print("12");
+    waitheard(2);
     ASSERT_EQ(text->selectionCount(), 1);
     text->selection(0, &start, &end);
     EXPECT_EQ(text->text(start, end), QStringLiteral("12"));
@@ -198,9 +203,50 @@ TEST_F(announcing, thelastannouncedtextisthescreenreadersselection) {
     EXPECT_EQ(text->selectionCount(), 0);
 
     print("last");
+    waitheard(3);
     EXPECT_EQ(text->selectionCount(), 1);
     text->removeSelection(0);
     EXPECT_EQ(text->selectionCount(), 0);
+}
+
+// The texts printed on one line before messages are next delivered are announced as one insertion,
+// which is the selection then: a screen reader that reads an insertion later still finds it
+// selected. Lines that scroll away in between do not part them; a line break or a text with
+// leading pause marks does.
+TEST_F(announcing, textsprintedatonceareannouncedtogether) {
+    QAccessibleTextInterface* text = textinterface();
+    zov::screencursor.setrow(23);
+    print("count,", 1);
+    print(" 1"); // scrolls the line up by a row
+    EXPECT_TRUE(heard.empty());
+    print("done");
+    ASSERT_EQ(heard.size(), 1u) << "the next line announces the joined texts first";
+    EXPECT_EQ(heard[0].text, QStringLiteral("count, 1"));
+    waitheard(2);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].text, QStringLiteral("done"));
+
+    heard.clear();
+    print("a", 1);
+    print("b", 1);
+    waitheard(1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].text, QStringLiteral("ab"));
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, heard[0].position);
+    EXPECT_EQ(text->text(start, end), heard[0].text);
+    EXPECT_EQ(text->cursorPosition(), end);
+
+    heard.clear();
+    print("a", 1);
+    print(";b", 1);
+    print("c");
+    waitheard(3);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].text, QStringLiteral("a"));
+    EXPECT_EQ(heard[1].text, QStringLiteral("b"));
+    EXPECT_EQ(heard[2].text, QStringLiteral("c"));
 }
 
 } // namespace
