@@ -16,8 +16,9 @@ runfolder=$2
 # The program with a BASIC program named on its command line; the title starts with its name.
 startbasic() {
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$work/out.wav" >"$work/alsoft.conf"
-    (cd "$work/run" && exec env ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
-        QT_QPA_PLATFORM=xcb ./interpret --speech-log "$work/speech.log" "$1" >"$work/program.out" 2>&1) &
+    # A first start speaks the language of the locale: this session is a Czech user's.
+    (cd "$work/run" && exec env -u LC_ALL ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
+        QT_QPA_PLATFORM=xcb LC_MESSAGES=cs_CZ.UTF-8 ./interpret --speech-log "$work/speech.log" "$1" >"$work/program.out" 2>&1) &
     program=$!
     pids+=($program)
     window=$(xdotool search --sync --name "^${1##*/} - interpret - " | head -n1)
