@@ -66,11 +66,12 @@ grep -q " speak \(Přerušeno v řádku\|Prerušené v riadku\|Break in\) 50$" "
 opening=$(grep -m1 " tone 440 set 0 300 ms" "$work/speech.log" | awk '{print $1 ":" $3}')
 python3 "$here/wavsignals.py" "$work/out.wav" $opening || fail "the program's tone is not heard"
 
-python3 - "$work/run/interpret.ini" <<'PY' || fail "the settings file does not keep the program"
+python3 - "$work/run/interpret.ini" "$work" <<'PY' || fail "the settings file does not keep the program"
 import configparser, sys
 ini = configparser.ConfigParser()
 ini.read(sys.argv[1], encoding='cp1250')
-if ini.get('program', 'file', fallback=None) != 'programs/klavesy.bas':
+# Kept as an absolute path, so that a start from any folder finds it.
+if ini.get('program', 'file', fallback=None) != sys.argv[2] + '/run/programs/klavesy.bas':
     sys.exit('file in [program] is %r' % ini.get('program', 'file', fallback=None))
 PY
 echo "end-to-end BASIC program: passed"
