@@ -321,9 +321,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
     const int key = virtualkeyof(event);
     const unsigned shift = shiftof(event.modifiers());
+    const auto timestamp = static_cast<unsigned long>(event.timestamp());
+    const bool repeatofrelease = pressed && lastrelease_.undoable && key == lastrelease_.key &&
+                                 timestamp != 0 && timestamp == lastrelease_.timestamp;
+    lastrelease_.undoable = false;
+    if (repeatofrelease) {
+        keybuffer = lastrelease_.keybuffer;
+        pendingchar = lastrelease_.pendingchar;
+        brlchord = lastrelease_.brlchord;
+    }
     if (!pressed) {
         if (event.isAutoRepeat())
             return;
+        lastrelease_ = {true, key, timestamp, keybuffer, pendingchar, brlchord};
         setkeydown(key, false);
         FormKeyUp(key, shift);
         return;

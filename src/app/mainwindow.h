@@ -7,6 +7,7 @@
 #include <QString>
 #include <fstream>
 #include <functional>
+#include <string>
 
 namespace zov {
 
@@ -61,6 +62,16 @@ class TForm1 final : public QMainWindow {
   private:
     void FormClose();
     void keyevent(const QKeyEvent& event, bool pressed);
+    // The last release, with what the keys held before it: the window system reports a held key's
+    // repeat as a release and a press at the same time, and does not always mark them as a repeat
+    // when the press comes after the release has been read. Such a press undoes the release.
+    struct keyrelease {
+        bool undoable = false;
+        int key = 0;
+        unsigned long timestamp = 0;
+        std::string keybuffer, pendingchar, brlchord;
+    };
+    keyrelease lastrelease_;
     [[noreturn]] void endprocess();
     void setrunning(bool isrunning);
     void showscreen();

@@ -36,10 +36,12 @@ std::unique_ptr<QEvent> repostable(const QEvent& event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto& key = static_cast<const QKeyEvent&>(event);
-        return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(),
-                                           key.nativeScanCode(), key.nativeVirtualKey(),
-                                           key.nativeModifiers(), key.text(), key.isAutoRepeat(),
-                                           key.count(), key.device());
+        auto copy = std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(),
+                                                key.nativeScanCode(), key.nativeVirtualKey(),
+                                                key.nativeModifiers(), key.text(),
+                                                key.isAutoRepeat(), key.count(), key.device());
+        copy->setTimestamp(key.timestamp()); // a key's repeat is known by its time
+        return copy;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
