@@ -23,7 +23,7 @@ run() {
     local speech=$1
     shift
     mkdir -p "$work/run/programs"
-    printf '%s\r\n' "$@" >"$work/run/programs/loop.bas"
+    printf '%s\r\n' '0 OPTION TERMINAL' "$@" >"$work/run/programs/loop.bas"
     case $speech in
     on) printf '[voice]\r\nvoiceallowed=1\r\nscreenreader=0\r\n' ;;
     off) printf '[voice]\r\nvoiceallowed=0\r\nscreenreader=0\r\n' ;;
