@@ -39,7 +39,7 @@ PY
 # startbare: the program without waiting for its main window (a box may come first).
 startbare() {
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$work/out.wav" >"$work/alsoft.conf"
-    (cd "$work/run" && exec env ALSOFT_CONF="$work/alsoft.conf" \
+    (cd "$work/run" && exec env -u LC_ALL LC_MESSAGES=cs_CZ.UTF-8 ALSOFT_CONF="$work/alsoft.conf" \
         SPEECHD_ADDRESS="unix_socket:$work/sock" QT_QPA_PLATFORM=xcb \
         ./interpret --speech-log "$work/speech.log" >"$work/program.out" 2>&1) &
     program=$!

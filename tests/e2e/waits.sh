@@ -32,7 +32,7 @@ run() {
     printf '[braille]\r\ndisplay=0\r\n' >>"$work/run/interpret.ini"
     rm -f "$work/speech.log"
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$work/out.wav" >"$work/alsoft.conf"
-    (cd "$work/run" && exec env ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
+    (cd "$work/run" && exec env -u LC_ALL LC_MESSAGES=cs_CZ.UTF-8 ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
         QT_QPA_PLATFORM=xcb ./interpret --speech-log "$work/speech.log" programs/loop.bas \
         >"$work/program.out" 2>&1) &
     program=$!
