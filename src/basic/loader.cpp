@@ -453,12 +453,10 @@ class lexer {
             const numberliteral literal = readnumberliteral(text_, p_);
             if (literal.length == 0)
                 fail(failure::syntax, line_, expectedphrase(textid::expectedexpression));
-            t.constant = literal.value;
+            t.constant = literal.value; // a literal beyond the range reads as the largest number
             p_ += literal.length;
-        } catch (const gwerror& e) {
-            if (!e.soft())
-                fail(failure::overflow, line_);
-            t.constant = e.result();
+        } catch (const gwerror&) {
+            fail(failure::overflow, line_);
         }
         t.number = t.constant.value();
     }

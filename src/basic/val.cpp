@@ -259,8 +259,15 @@ numberliteral readnumberliteral(std::string_view text, std::size_t pos) {
     // Blanks after the literal are not part of it.
     while (!word.empty() && isblank(word.back()))
         word.pop_back();
-    out.value = fromdecimaltext(word);
     out.length = end - pos;
+    try {
+        out.value = fromdecimaltext(word);
+    } catch (const gwerror& e) {
+        if (!e.soft())
+            throw;
+        out.value = e.result();
+        out.overflowed = true;
+    }
     return out;
 }
 

@@ -25,12 +25,13 @@ gwnumber readnumbertext(std::string_view text, bool strict);
 struct numberliteral {
     gwnumber value;
     std::size_t length = 0;
+    bool overflowed = false; // beyond the float range: value is the largest of its sign
 };
 // Rules of program text: blanks between digits are part of the literal ("1 2" is 12); an E
 // followed by L or Q is not an exponent (so "1ELSE" reads 1); a % ends it and belongs to it, the
 // value read as if it were absent; ! or # ends it and sets the kind; &H digits may not be
-// separated by blanks, octal digits may. Throws gwerror 6 for a hex or octal literal above 65535
-// and a soft gwerror 6 for a decimal literal beyond the float range.
+// separated by blanks, octal digits may. Throws gwerror 6 for a hex or octal literal above 65535;
+// a decimal literal beyond the float range sets `overflowed`, with its length kept.
 numberliteral readnumberliteral(std::string_view text, std::size_t pos);
 
 } // namespace zov::basic

@@ -35,6 +35,9 @@ const tokencase tokencases[] = {
     {"typesignsmakefourvariables", "10 A=1.5: A%=2: A#=3: A$=\"4\": PRINT A;A%;A#;A$;A!\n",
      " 1.5  2  3 4 1.5\n"},
     {"questionmarkisprint", "10 ?\"A\";: ? 1\n", "A 1\n"},
+    // GW-BASIC also warns "Overflow" as it reads such a literal; the value is the same.
+    {"aliteralbeyondtherangeisthelargest", "10 PRINT 1D400;-1E39\n",
+     " 1.701411834604692D+38 -1.701412E+38\n"},
 };
 
 TEST(classic, readsgwbasictokens) {

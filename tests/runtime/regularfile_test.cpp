@@ -35,11 +35,13 @@ struct regularfile : testing::Test {
         fs::create_symlink(folder / "nowhere", folder / "danglinglink");
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const std::string socketpath = (folder / "socket").string();
+        // Relative: the build folder's absolute path may pass the 108 bytes a socket's name holds.
+        const std::string socketpath = (folder.filename() / "socket").string();
         socketpath.copy(address.sun_path, sizeof address.sun_path - 1);
         socketdescriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
         EXPECT_EQ(::bind(socketdescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address),
                   0);
+        EXPECT_TRUE(fs::is_socket(folder / "socket"));
     }
     ~regularfile() override {
         ::close(socketdescriptor);
