@@ -1415,6 +1415,15 @@ template <bool classic> class machine {
         }
     }
 
+    // A tone of SOUND or PLAY through the sound layer for its time; silence, or every tone while
+    // the sound signals are off, is waited for, so that music keeps its pace.
+    void classictone(double frequencyhz, double durationms) {
+        if (frequencyhz > 0 && soundsallowed && durationms >= 1)
+            playtone({frequencyhz}, 1, durationms);
+        else
+            sleep(durationms);
+    }
+
     void sleep(double ms) {
         // A pause that a key ends, like a SOUND without a tone; messages keep coming meanwhile.
         if (!(ms > 0))
@@ -1613,7 +1622,10 @@ template <bool classic> class machine {
             if constexpr (classic) {
                 const soundtone tone = soundarguments(number(s.exprs[0]).value(),
                                                       number(s.exprs[1]).value());
-                sleep(tone.durationms);
+                if (tone.endless)
+                    sleep(tone.durationms); // a tone to go on in the background is not played
+                else
+                    classictone(tone.frequencyhz, tone.durationms);
             } else {
                 std::vector<double> values;
                 for (size_t i = 0; i + 2 < s.exprs.size(); ++i)
@@ -1729,15 +1741,13 @@ template <bool classic> class machine {
         case st::lineinputfile:
             assign(s.vars[0], files_.lineinput(static_cast<int>(wholeof(number(s.exprs[0])))));
             return true;
-        case st::play: {
-            // The notes take their time; the music itself is not played yet.
-            double durationms = 0;
-            for (const playnote& note : playnotes(text(s.exprs[0]), play_))
-                durationms += note.soundms + note.silencems;
-            if (!play_.background)
-                sleep(durationms);
+        case st::play:
+            // Music meant for the background (MB) is played before the program goes on, too.
+            for (const playnote& note : playnotes(text(s.exprs[0]), play_)) {
+                classictone(note.frequencyhz, note.soundms);
+                sleep(note.silencems);
+            }
             return true;
-        }
         case st::kill:
             files_.kill(text(s.exprs[0]));
             return true;

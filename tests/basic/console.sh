@@ -113,13 +113,7 @@ done
 
 # Speech and sound when asked for: the tones play on OpenAL's null device, eSpeak NG speaks into
 # it, and the speech log shows both. A voice that produced no sound would be reported as a problem
-# on standard error and in the log. The data files (the sound bank beside the braille table) are
-# found in the current folder.
-cp "$2" "$3" .
-printf '0 OPTION TERMINAL\n10 PRINT "raz"\n20 SOUND 440,1,100\n30 BEEP: CLICK 3\n40 SAY "dva"\n' >prog.bas
-ALSOFT_CONF=/dev/null ALSOFT_DRIVERS=null ./interpret --console prog.bas --sound --speech \
-    --speech-log log.txt </dev/null >out.txt 2>err.txt
-# on standard error and in the log.
+# on standard error and in the log. The sound bank is the installed one, in share/interpret.
 printf '0 OPTION TERMINAL\n10 PRINT "raz"\n20 SOUND 440,1,100\n30 BEEP: CLICK 3\n40 SAY "dva"\n' >prog.bas
 "$interpret" --console prog.bas --sound --speech --speech-log log.txt </dev/null >out.txt 2>err.txt
 status=$?
@@ -131,6 +125,16 @@ for event in 'voice ' 'speak raz' 'tone 440 set 1 100 ms' 'beep' 'click 3' 'spea
     grep -qx -- "$event.*" <<<"$events" || fail "speech and sound: no <<$event>> in <<$events>>"
 done
 grep -q '^problem' <<<"$events" && fail "speech and sound: a problem in <<$events>>"
+# A classic program's SOUND and PLAY sound through the same layer: 2 clock ticks are 109 ms; PLAY's
+# sixteenth notes at the default tempo sound 109 ms of their 125; a pause, a frequency of 0 and a
+# duration of 0 play nothing.
+rm log.txt
+printf '10 SOUND 440,2: SOUND 0,1: SOUND 500,0\n20 PLAY "L16O2AP16O3A"\n' >classic.bas
+"$interpret" --console classic.bas --sound --speech-log log.txt </dev/null >out.txt 2>err.txt ||
+    fail "classic tones: exit status $?, said <<$(cat err.txt)>>"
+tones=$(sed -n 's/^[0-9]* tone //p' log.txt)
+[ "$tones" = "$(printf '440 set 1 109 ms\n440 set 1 109 ms\n880 set 1 109 ms')" ] ||
+    fail "classic tones: <<$tones>>"
 # Without them nothing plays, and the log still shows what was said.
 rm log.txt
 "$interpret" --console prog.bas --speech-log log.txt </dev/null >/dev/null 2>err.txt ||
