@@ -359,7 +359,10 @@ TEST_F(speechdfixture, textsSaidOneAfterAnotherQueueBehindEachOther) {
     EXPECT_GT(between(said, other.times[1]), std::chrono::milliseconds(600))
         << "the other program's text ended when ours came";
     EXPECT_EQ(routines.order, "sesese");
-    EXPECT_GE(routines.times[4], other.times[1]) << "ours began after theirs ended";
+    // The two programs' notes come on two connections, so the end of theirs may be noted a
+    // little after the start of ours; a start while theirs still sounded would be far earlier.
+    EXPECT_GE(routines.times[4] + std::chrono::milliseconds(100), other.times[1])
+        << "ours began after theirs ended";
 }
 
 TEST_F(speechdfixture, ssmlIsAccepted) {
