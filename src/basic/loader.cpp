@@ -33,13 +33,13 @@ int leadingnumber(std::string_view text) {
     size_t p = 0;
     while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
         ++p;
+    // Every digit counts, leading zeros too; a number past 2^30 stays there (too large either way).
+    constexpr long long cap = 1LL << 30;
     long long number = 0;
     size_t digits = 0;
-    while (p < text.size() && text[p] >= '0' && text[p] <= '9' && digits < 10) {
-        number = number * 10 + (text[p++] - '0');
-        ++digits;
-    }
-    return digits == 0 ? -1 : static_cast<int>(std::min<long long>(number, 1LL << 30));
+    for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p, ++digits)
+        number = std::min(number * 10 + (text[p] - '0'), cap);
+    return digits == 0 ? -1 : static_cast<int>(number);
 }
 
 // The length of the UTF-8 sequence at `p` and its code point, or 0 when it is malformed.

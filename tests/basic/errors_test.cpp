@@ -47,6 +47,8 @@ const errorcase errorcases[] = {
      "Line 4 of the file does not start with a line number."},
     {"linenumbertwice", "10 PRINT 1\n10 PRINT 2\n", failure::duplicateline, 10,
      "Line 10 is in the program twice."},
+    {"leadingzeroscount", "00000000010 PRINT 1\n010 PRINT 2\n", failure::duplicateline, 10,
+     "Line 10 is in the program twice."},
     {"characterwithoutbyte", "10 PRINT 1\n20 PRINT \"жаба\"\n", failure::encoding, 20,
      "Line 20 holds a character that Windows-1250 does not have."},
     // while running: what was printed before stays
