@@ -1,6 +1,7 @@
 #include "basic/floatcore.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace zov::basic::floatcore {
 
@@ -21,6 +22,24 @@ layout layoutof(numberkind kind) {
     return {64, 184, wide(1) << 63, wide(1) << 64, (wide(1) << 64) - 256, 56};
 }
 
+// Shifts a non-zero magnitude until it has exactly `bits` binary digits, counting the shifts into
+// the exponent; digits shifted out on the right are dropped.
+// The number of binary digits of a non-zero magnitude.
+int bitlength(wide magnitude) {
+    const auto high = static_cast<std::uint64_t>(magnitude >> 64);
+    const auto low = static_cast<std::uint64_t>(magnitude);
+    return high ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(low);
+}
+
+void scaletobits(wide& magnitude, int& exponent, int bits) {
+    const int shift = bitlength(magnitude) - bits;
+    if (shift > 0)
+        magnitude >>= shift;
+    else
+        magnitude <<= -shift;
+    exponent += shift;
+}
+
 // Shifts that may exceed the width give 0 rather than undefined results.
 wide shiftright(wide v, int n) {
     return n >= 128 ? 0 : v >> n;
@@ -31,16 +50,7 @@ denormalform fromwhole(numberkind kind, wide magnitude, bool negative) {
     if (magnitude == 0)
         return {0, l.top, false};
     int exponent = l.bias;
-    const wide lower = (wide(1) << (l.mantissabits - 1)) - 1;
-    const wide upper = (wide(1) << l.mantissabits) - 1;
-    while (magnitude <= lower) {
-        --exponent;
-        magnitude <<= 1;
-    }
-    while (magnitude > upper) {
-        ++exponent;
-        magnitude >>= 1;
-    }
+    scaletobits(magnitude, exponent, l.mantissabits);
     return {exponent, magnitude << 8, negative};
 }
 
@@ -159,9 +169,11 @@ gwnumber normalise(numberkind kind, denormalform d) {
     const layout l = layoutof(kind);
     if (d.mantissa == 0 || d.exponent <= 0)
         return gwnumber::fromparts(kind, false, 0, 0);
-    while (d.mantissa < l.top - 1) {
-        --d.exponent;
-        d.mantissa <<= 1;
+    // Shifted up to the leading bit; a mantissa of all ones just below it stays as it is.
+    if (d.mantissa < l.top - 1) {
+        const int shift = l.bits - bitlength(d.mantissa);
+        d.exponent -= shift;
+        d.mantissa <<= shift;
     }
     // Round the carry byte to nearest, halves to even.
     const unsigned low = static_cast<unsigned>(d.mantissa & 0xFF);
@@ -277,16 +289,9 @@ gwnumber fromieee(numberkind kind, double value) {
     const auto scale = static_cast<long>(std::trunc(std::log(magnitude) / std::log(2.0) - shift));
     wide mantissa = static_cast<wide>(std::floor(std::ldexp(magnitude, static_cast<int>(-scale))));
     int exponent = static_cast<int>(scale) + l.bias;
-    const wide lower = (wide(1) << (l.mantissabits - 1)) - 1;
-    const wide upper = (wide(1) << l.mantissabits) - 1;
-    while (mantissa <= lower) {
-        --exponent;
-        mantissa <<= 1;
-    }
-    while (mantissa > upper) {
-        ++exponent;
-        mantissa >>= 1;
-    }
+    if (mantissa == 0)
+        return gwnumber::fromparts(kind, false, 0, 0);
+    scaletobits(mantissa, exponent, l.mantissabits);
     if (exponent <= 0)
         return gwnumber::fromparts(kind, false, 0, 0);
     return pack(kind, {exponent, mantissa << 8, negative});
