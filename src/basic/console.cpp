@@ -2,6 +2,7 @@
 
 #include "basic/basic.h"
 #include "basic/consoleinput.h"
+#include "basic/directmode.h"
 #include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "runtime/memory.h"
@@ -260,6 +261,29 @@ void loadimage() {
     }
 }
 
+// The direct mode on standard input: each line entered into a session until SYSTEM or the end of
+// input; Ctrl+C between lines ends AUTO.
+void rundirect(consoleloop& console, consoleinput& input) {
+    directhost host;
+    host.input = [&console](const ansistring&, ansistring& answer) {
+        return console.waitline(answer);
+    };
+    host.keysended = [&input] { return input.ended() && !input.haskey(); };
+    directsession session(host);
+    session.start();
+    while (!session.ended() && outputfailure.empty()) {
+        ansistring line;
+        if (!console.waitline(line)) {
+            if (!breakrequested || input.ended())
+                break;
+            breakrequested = false;
+            session.interrupt();
+            continue;
+        }
+        session.enterline(line);
+    }
+}
+
 } // namespace
 
 void keepstandardstreams() {
@@ -309,6 +333,11 @@ int runconsole(const std::string& program, const consoleengines& engines) {
     try {
         loadimage();
         const auto loadedimage = ramimage;
+        if (program.empty()) {
+            blankscreen();
+            resetscreen();
+            rundirect(console, input);
+        } else {
         // A pipe, a device or a folder named as the program is refused before it is opened, so
         // that nothing blocks on it.
         if (const filereading check = readregularfile(program, 0); check.fault != filefault::none)
@@ -333,6 +362,7 @@ int runconsole(const std::string& program, const consoleengines& engines) {
                                  ? failuremessage(failure::breakin, e.line()).c_str()
                                  : e.what());
             status = 1;
+        }
         }
         if (screencursor.column() > 0)
             writeline(screenlines()[screencursor.row()]);

@@ -103,7 +103,8 @@ std::vector<std::string_view> splitlines(std::string_view text) {
     throw basicerror(kind, line, failuremessage(kind, line, detail));
 }
 
-std::vector<sourceline> readlines(std::string_view source) {
+// The numbered lines of the source in its order.
+std::vector<sourceline> readunsortedlines(std::string_view source) {
     if (source.size() > maxsourcebytes)
         fail(failure::toolong, 0);
     if (source.substr(0, 3) == "\xEF\xBB\xBF")
@@ -142,6 +143,11 @@ std::vector<sourceline> readlines(std::string_view source) {
             ++p;
         lines.push_back({fileline, number, text.substr(p)});
     }
+    return lines;
+}
+
+std::vector<sourceline> readlines(std::string_view source) {
+    std::vector<sourceline> lines = readunsortedlines(source);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const sourceline& a, const sourceline& b) { return a.number < b.number; });
     for (size_t i = 1; i < lines.size(); ++i)
@@ -218,6 +224,8 @@ enum class kw {
     width,
     off,
     play,
+    tron,
+    troff,
     function, // a built-in function: `fn` says which
 };
 
@@ -285,7 +293,8 @@ const std::unordered_map<std::string, kw>& classickeywords() {
         {"KILL", kw::kill},      {"NAME", kw::name},
         {"USING", kw::using_},   {"TAB", kw::tab},       {"SPC", kw::spc},
         {"COLOR", kw::color},    {"KEY", kw::key},       {"WIDTH", kw::width},
-        {"OFF", kw::off},        {"PLAY", kw::play},
+        {"OFF", kw::off},        {"PLAY", kw::play},      {"TRON", kw::tron},
+        {"TROFF", kw::troff},
     };
     return table;
 }
@@ -626,6 +635,29 @@ class parser {
                 out_.statements[i].jumpto = after;
     }
 
+    // As parseline, but a line that cannot be read becomes GW-BASIC's "Syntax error", raised
+    // when the line runs, as in the direct mode where lines are read only when they run.
+    void parselinelate(const sourceline& source) {
+        const size_t statements = out_.statements.size(), data = out_.data.size(),
+                     datalines = out_.datalines.size(), fors = openfors_.size(),
+                     whiles = openwhiles_.size();
+        try {
+            parseline(source);
+        } catch (const basicerror&) {
+            out_.statements.resize(statements);
+            out_.data.resize(data);
+            out_.datalines.resize(datalines);
+            openfors_.resize(fors);
+            openwhiles_.resize(whiles);
+            depth_ = 0;
+            line_ = source.number;
+            node code = make(op::number);
+            code.constant = gwnumber::integer(2);
+            code.number = 2;
+            emit(st::error).exprs.push_back(std::move(code));
+        }
+    }
+
     void resolve() {
         for (statement& s : out_.statements) {
             if ((s.kind == st::jump || s.kind == st::gosub) && s.targetline >= 0)
@@ -655,6 +687,16 @@ class parser {
         out_.arraykinds.resize(numarrays_.size());
         for (const auto& [name, slot] : numarrays_)
             out_.arraykinds[static_cast<size_t>(slot)] = kindofname(name);
+        const auto names = [](const std::unordered_map<std::string, int>& slots) {
+            std::vector<std::string> byslot(slots.size());
+            for (const auto& [name, slot] : slots)
+                byslot[static_cast<size_t>(slot)] = name;
+            return byslot;
+        };
+        out_.numvarnames = names(numvars_);
+        out_.textvarnames = names(textvars_);
+        out_.numarraynames = names(numarrays_);
+        out_.textarraynames = names(textarrays_);
         out_.numvars = static_cast<int>(numvars_.size());
         out_.textvars = static_cast<int>(textvars_.size());
         out_.numarrays = static_cast<int>(numarrays_.size());
@@ -1015,6 +1057,10 @@ class parser {
             return true;
         case kw::play:
             emit(st::play).exprs.push_back(textual(expression()));
+            return true;
+        case kw::tron:
+        case kw::troff:
+            emit(st::trace).slot = word == kw::tron ? 1 : 0;
             return true;
         case kw::close: {
             std::vector<node> numbers;
@@ -1881,6 +1927,33 @@ loadedprogram loadprogram(std::string_view source) {
         reader.parseline(line);
     reader.resolve();
     return loaded;
+}
+
+loadedprogram loadsessionprogram(const std::vector<std::pair<int, ansistring>>& lines,
+                                 const ansistring& direct) {
+    auto loaded = std::make_shared<program>();
+    std::vector<sourceline> source;
+    for (const auto& [number, text] : lines)
+        source.push_back({number, number, text});
+    loaded->terminal = asksforterminal(source);
+    parser reader(*loaded);
+    for (const sourceline& line : source)
+        reader.parselinelate(line);
+    if (!direct.empty()) {
+        // The program's last line falls into an END, never into the direct line.
+        reader.parselinelate({0, directline, "END"});
+        loaded->directstart = static_cast<int>(loaded->statements.size());
+        reader.parselinelate({0, directline, direct});
+    }
+    reader.resolve();
+    return loaded;
+}
+
+std::vector<std::pair<int, ansistring>> readsourcelines(std::string_view source) {
+    std::vector<std::pair<int, ansistring>> lines;
+    for (sourceline& line : readunsortedlines(source))
+        lines.emplace_back(line.number, std::move(line.text));
+    return lines;
 }
 
 loadedprogram loadprogramfile(const std::string& path) {
