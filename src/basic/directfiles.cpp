@@ -44,6 +44,14 @@ bool readfilename(const ansistring& text, ansistring& name, char& option) {
     return text.find_first_not_of(' ', p + 1) == ansistring::npos;
 }
 
+// The error of a file name that is not in quotes: a variable's name is a number (Type mismatch).
+int namefailure(const ansistring& text) {
+    const size_t p = text.find_first_not_of(' ');
+    const bool variable = p != ansistring::npos && ((text[p] >= 'A' && text[p] <= 'Z') ||
+                                                    (text[p] >= 'a' && text[p] <= 'z'));
+    return variable ? 13 : syntaxerror;
+}
+
 // A program's file name: ".BAS" added when the last part has no extension.
 ansistring programfilename(const ansistring& name) {
     const size_t part = name.find_last_of("/\\:");
@@ -93,7 +101,7 @@ void directsession::save(const ansistring& arguments) {
     ansistring name;
     char option = 0;
     if (!readfilename(arguments, name, option) || (option != 0 && option != 'A')) {
-        sessionline(errormessage(syntaxerror));
+        sessionline(errormessage(namefailure(arguments)));
         return;
     }
     std::string path;
@@ -119,7 +127,7 @@ bool directsession::load(const ansistring& arguments, bool merge) {
     char option = 0;
     if (!readfilename(arguments, name, option) || (merge && option != 0) ||
         (option != 0 && option != 'R')) {
-        sessionline(errormessage(syntaxerror));
+        sessionline(errormessage(namefailure(arguments)));
         return false;
     }
     std::string path;

@@ -45,7 +45,7 @@ class linestore {
     // every reference to them changed. Refuses, changing nothing, when the new numbers would
     // pass 65529 or reach a line before `from`, or `step` is not positive (false). References to
     // lines that do not exist stay and are reported as "Undefined line N in M" (M the line's
-    // new number) in `undefined`.
+    // number before) in `undefined`.
     bool renumber(int start, int from, int step, std::vector<std::string>& undefined);
 
   private:

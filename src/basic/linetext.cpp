@@ -149,7 +149,9 @@ std::vector<linepiece> splitline(const ansistring& text) {
             size_t length = 0;
             ansistring shown;
             try {
-                const numberliteral literal = readnumberliteral(text, p);
+                // A listing keeps the blanks between digits that the reading skips.
+                const numberliteral literal =
+                    readnumberliteral(std::string_view(text).substr(0, text.find(' ', p)), p);
                 length = literal.length;
                 if (c == '&') {
                     for (size_t i = p; i < p + length; ++i)

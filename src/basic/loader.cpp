@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <optional>
 #include <unordered_map>
 
 namespace zov::basic {
@@ -641,9 +642,13 @@ class parser {
         const size_t statements = out_.statements.size(), data = out_.data.size(),
                      datalines = out_.datalines.size(), fors = openfors_.size(),
                      whiles = openwhiles_.size();
+        lastexpected_.reset();
         try {
             parseline(source);
         } catch (const basicerror&) {
+            // An expression missing at the end of a statement is GW-BASIC's "Missing operand".
+            const bool missing = lastexpected_ == textid::expectedexpression &&
+                                 at_ < tokens_.size() && atstatementend();
             out_.statements.resize(statements);
             out_.data.resize(data);
             out_.datalines.resize(datalines);
@@ -652,8 +657,8 @@ class parser {
             depth_ = 0;
             line_ = source.number;
             node code = make(op::number);
-            code.constant = gwnumber::integer(2);
-            code.number = 2;
+            code.constant = gwnumber::integer(missing ? 22 : 2);
+            code.number = missing ? 22 : 2;
             emit(st::error).exprs.push_back(std::move(code));
         }
     }
@@ -716,6 +721,7 @@ class parser {
     std::unordered_map<std::string, int> numvars_, textvars_, numarrays_, textarrays_;
     std::vector<std::pair<int, int>> openfors_; // statement index, variable slot
     std::vector<int> openwhiles_;
+    std::optional<textid> lastexpected_; // what the last syntax error expected
 
     int linestatement(int number) const {
         const auto found = linestart_.find(number);
@@ -760,6 +766,7 @@ class parser {
         return true;
     }
     [[noreturn]] void expected(textid phrase) {
+        lastexpected_ = phrase;
         fail(failure::syntax, line_, expectedphrase(phrase));
     }
     [[noreturn]] void expectedsign(const std::string& sign) {

@@ -31,7 +31,7 @@ bool linestore::renumber(int start, int from, int step, std::vector<std::string>
                 line = target->second;
             else if (!lines_.count(line))
                 undefined.push_back("Undefined line " + std::to_string(line) + " in " +
-                                    std::to_string(now));
+                                    std::to_string(number));
         });
     }
     lines_ = std::move(renumbered);

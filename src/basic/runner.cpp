@@ -220,9 +220,12 @@ template <bool classic> class machine {
             ending(kept);
             throw;
         }
-        clearstack();
-        fors_.clear();
-        gosubs_.clear();
+        // A direct line that ran to its end leaves the program's loops and return points to CONT.
+        if (!kept || program_->directstart < 0 || current_ < program_->directstart) {
+            clearstack();
+            fors_.clear();
+            gosubs_.clear();
+        }
     }
 
     // The statement CONT goes on at after STOP or a break, -1 after anything else.

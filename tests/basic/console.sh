@@ -149,7 +149,7 @@ grep -q '^interpret: sound stays off: ' err.txt && grep -q '^interpret: speech s
 
 # The command line: a mistake is named in one line followed by the usage line, exit 2, before
 # anything starts.
-for arguments in '--speech' '--sound prog.bas' '--speech --sound' '--speech --console' \
+for arguments in '--speech' '--sound prog.bas' '--speech --sound' '--console=' \
     '--consol prog.bas' '--console prog.bas --bogus' '--console prog.bas other.bas' 'a.bas b.bas'; do
     # shellcheck disable=SC2086 # the arguments are split on purpose
     "$interpret" $arguments </dev/null >out.txt 2>err.txt
