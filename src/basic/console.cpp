@@ -261,6 +261,36 @@ void loadimage() {
     }
 }
 
+// `interpret --console FILE`: the program loaded and run; the exit status of its run.
+int runfile(const std::string& program, consoleloop& console, consoleinput& input) {
+    // A pipe, a device or a folder named as the program is refused before it is opened, so
+    // that nothing blocks on it.
+    if (const filereading check = readregularfile(program, 0); check.fault != filefault::none)
+        throw error(readfailuremessage(check, program));
+    const loadedprogram loaded = loadprogramfile(program);
+    blankscreen();
+    resetscreen();
+    runoptions options;
+    options.input = [&console](const ansistring&, ansistring& answer) {
+        return console.waitline(answer);
+    };
+    // INPUT$ waits for keys; once standard input has ended, none can come.
+    options.keysended = [&input] { return input.ended() && !input.haskey(); };
+    try {
+        runprogram(*loaded, options);
+    } catch (const basicerror& e) {
+        // Ctrl+C while INPUT waits ends the input; the run then stops with the break.
+        // A failed write stops the run with a break: the write's own message says why.
+        if (outputfailure.empty())
+            std::fprintf(stderr, "%s\n",
+                         breakrequested && e.kind() == failure::inputpastend
+                             ? failuremessage(failure::breakin, e.line()).c_str()
+                             : e.what());
+        return 1;
+    }
+    return 0;
+}
+
 // The direct mode on standard input: each line entered into a session until SYSTEM or the end of
 // input; Ctrl+C between lines ends AUTO.
 void rundirect(consoleloop& console, consoleinput& input) {
@@ -338,31 +368,7 @@ int runconsole(const std::string& program, const consoleengines& engines) {
             resetscreen();
             rundirect(console, input);
         } else {
-        // A pipe, a device or a folder named as the program is refused before it is opened, so
-        // that nothing blocks on it.
-        if (const filereading check = readregularfile(program, 0); check.fault != filefault::none)
-            throw error(readfailuremessage(check, program));
-        const loadedprogram loaded = loadprogramfile(program);
-        blankscreen();
-        resetscreen();
-        runoptions options;
-        options.input = [&console](const ansistring&, ansistring& answer) {
-            return console.waitline(answer);
-        };
-        // INPUT$ waits for keys; once standard input has ended, none can come.
-        options.keysended = [&input] { return input.ended() && !input.haskey(); };
-        try {
-            runprogram(*loaded, options);
-        } catch (const basicerror& e) {
-            // Ctrl+C while INPUT waits ends the input; the run then stops with the break.
-            // A failed write stops the run with a break: the write's own message says why.
-            if (outputfailure.empty())
-                std::fprintf(stderr, "%s\n",
-                             breakrequested && e.kind() == failure::inputpastend
-                                 ? failuremessage(failure::breakin, e.line()).c_str()
-                                 : e.what());
-            status = 1;
-        }
+            status = runfile(program, console, input);
         }
         if (screencursor.column() > 0)
             writeline(screenlines()[screencursor.row()]);

@@ -57,8 +57,8 @@ class directsession {
     bool changed_ = false;
     bool autoing_ = false;
     autonumbering auto_;
-    int current_ = 0;     // ".": the line last entered, listed, edited or in error
-    int resumeat_ = -1;   // the statement CONT goes on at, -1 for "Can't continue"
+    int current_ = 0;         // ".": the line last entered, listed, edited or in error
+    int resumeat_ = -1;       // the statement CONT goes on at, -1 for "Can't continue"
     loadedprogram resumable_; // the program CONT goes on in
     ansistring editoffer_;
     std::string filename_;

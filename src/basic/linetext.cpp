@@ -110,8 +110,7 @@ std::vector<linepiece> splitline(const ansistring& text) {
                 ansistring name;
                 while (p < n && (isletter(text[p]) || isdigit(text[p]) || text[p] == '.'))
                     name += upper(text[p++]);
-                if (p < n &&
-                    (text[p] == '$' || text[p] == '%' || text[p] == '!' || text[p] == '#'))
+                if (p < n && (text[p] == '$' || text[p] == '%' || text[p] == '!' || text[p] == '#'))
                     name += text[p++];
                 add(linepiece::name, name);
                 state = {};
@@ -206,8 +205,7 @@ ansistring listform(const ansistring& text) {
     return joinpieces(splitline(text));
 }
 
-ansistring changelinereferences(const ansistring& text,
-                                const std::function<void(int&)>& change) {
+ansistring changelinereferences(const ansistring& text, const std::function<void(int&)>& change) {
     std::vector<linepiece> pieces = splitline(text);
     for (linepiece& piece : pieces) {
         if (piece.what != linepiece::linenumber)

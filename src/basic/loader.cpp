@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <optional>
 #include <unordered_map>
 
 namespace zov::basic {
@@ -285,17 +285,16 @@ const std::unordered_map<std::string, kw>& keywords() {
 // The classic dialect's statements and operators beside those it shares with the terminal's.
 const std::unordered_map<std::string, kw>& classickeywords() {
     static const std::unordered_map<std::string, kw> table{
-        {"XOR", kw::xor_},       {"EQV", kw::eqv},       {"IMP", kw::imp},
-        {"DEFINT", kw::defint},  {"DEFSNG", kw::defsng}, {"DEFDBL", kw::defdbl},
-        {"DEFSTR", kw::defstr},  {"DEF", kw::def},       {"FN", kw::fn},
-        {"SWAP", kw::swap},      {"ERASE", kw::erase},   {"LOCATE", kw::locate},
-        {"WRITE", kw::write},    {"LINE", kw::line},     {"RESUME", kw::resume},
-        {"ERROR", kw::error},    {"OPEN", kw::open},     {"CLOSE", kw::close},
-        {"KILL", kw::kill},      {"NAME", kw::name},
-        {"USING", kw::using_},   {"TAB", kw::tab},       {"SPC", kw::spc},
-        {"COLOR", kw::color},    {"KEY", kw::key},       {"WIDTH", kw::width},
-        {"OFF", kw::off},        {"PLAY", kw::play},      {"TRON", kw::tron},
-        {"TROFF", kw::troff},
+        {"XOR", kw::xor_},      {"EQV", kw::eqv},       {"IMP", kw::imp},
+        {"DEFINT", kw::defint}, {"DEFSNG", kw::defsng}, {"DEFDBL", kw::defdbl},
+        {"DEFSTR", kw::defstr}, {"DEF", kw::def},       {"FN", kw::fn},
+        {"SWAP", kw::swap},     {"ERASE", kw::erase},   {"LOCATE", kw::locate},
+        {"WRITE", kw::write},   {"LINE", kw::line},     {"RESUME", kw::resume},
+        {"ERROR", kw::error},   {"OPEN", kw::open},     {"CLOSE", kw::close},
+        {"KILL", kw::kill},     {"NAME", kw::name},     {"USING", kw::using_},
+        {"TAB", kw::tab},       {"SPC", kw::spc},       {"COLOR", kw::color},
+        {"KEY", kw::key},       {"WIDTH", kw::width},   {"OFF", kw::off},
+        {"PLAY", kw::play},     {"TRON", kw::tron},     {"TROFF", kw::troff},
     };
     return table;
 }

@@ -135,11 +135,10 @@ template <bool classic> class machine {
                [](size_t) { return textarray(); });
         // Open FOR loops name their variable by slot.
         for (forframe& frame : fors_) {
-            const auto found =
-                frame.slot >= 0 && static_cast<size_t>(frame.slot) < numnames.size()
-                    ? std::find(loaded.numvarnames.begin(), loaded.numvarnames.end(),
-                                numnames[static_cast<size_t>(frame.slot)])
-                    : loaded.numvarnames.end();
+            const auto found = frame.slot >= 0 && static_cast<size_t>(frame.slot) < numnames.size()
+                                   ? std::find(loaded.numvarnames.begin(), loaded.numvarnames.end(),
+                                               numnames[static_cast<size_t>(frame.slot)])
+                                   : loaded.numvarnames.end();
             frame.slot = found == loaded.numvarnames.end()
                              ? -1
                              : static_cast<int>(found - loaded.numvarnames.begin());

@@ -88,8 +88,7 @@ TEST_F(basicdirectsession, TellsTheWindowWhatToOfferAndWhatChanged) {
     EXPECT_TRUE(session_.changed());
     EXPECT_EQ(enter({"RUN"}), "RUN\nA\nMissing operand in 20\nOk\n");
     EXPECT_TRUE(session_.editoffer().empty());
-    EXPECT_EQ(enter({"20 X 5", "RUN"}),
-              "20 X 5\nRUN\nA\nSyntax error in 20\nOk\n20 X 5\n");
+    EXPECT_EQ(enter({"20 X 5", "RUN"}), "20 X 5\nRUN\nA\nSyntax error in 20\nOk\n20 X 5\n");
     EXPECT_EQ(session_.editoffer(), "20 X 5");
     EXPECT_EQ(enter({"EDIT 10"}), "EDIT 10\n10 PRINT \"A\"\n");
     EXPECT_EQ(session_.editoffer(), "10 PRINT \"A\"");
@@ -100,8 +99,7 @@ TEST_F(basicdirectsession, TellsTheWindowWhatToOfferAndWhatChanged) {
     session_.interrupt();
     EXPECT_EQ(session_.autooffer(), "");
     EXPECT_EQ(session_.program().listing(),
-              (std::vector<zov::ansistring>{"10 PRINT \"A\"", "15 PRINT \"B\"",
-                                            "20 X 5"}));
+              (std::vector<zov::ansistring>{"10 PRINT \"A\"", "15 PRINT \"B\"", "20 X 5"}));
     EXPECT_FALSE(session_.ended());
     enter({"SYSTEM"});
     EXPECT_TRUE(session_.ended());

@@ -19,9 +19,9 @@ TEST(basiclinestore, ListsLinesAsGwBasicDoes) {
     };
     const row rows[] = {
         {" print \"hi\";a:rem lower x", "PRINT \"hi\";A:REM lower x"},
-        {"print x", "PRINT X"},      // no blank after the number: LIST writes one
-        {"  print a", " PRINT A"},   // one blank belongs to the number, the others stay
-        {" ?a", "PRINT A"},          // "?" is PRINT
+        {"print x", "PRINT X"},    // no blank after the number: LIST writes one
+        {"  print a", " PRINT A"}, // one blank belongs to the number, the others stay
+        {" ?a", "PRINT A"},        // "?" is PRINT
         {" ? 1.0,&hff,.5e3, 1e10, 12345678, 1#", "PRINT 1!,&HFF,500!, 1E+10, 12345678#, 1#"},
         {" print 1 2 3 +", "PRINT 1 2 3 +"},
         {" data  a, b c:print z", "DATA  a, b c:PRINT Z"},
@@ -56,10 +56,10 @@ TEST(basiclinestore, ReadsRangesOfLines) {
         int first, last;
     };
     const row rows[] = {
-        {"", true, 0, 65529},      {"10", true, 10, 10},     {" 10 - 50 ", true, 10, 50},
-        {"-50", true, 0, 50},      {"10-", true, 10, 65529}, {".", true, 30, 30},
-        {".-", true, 30, 65529},   {"-.", true, 0, 30},      {"10-20-30", false, 0, 0},
-        {"A", false, 0, 0},        {"65530", false, 0, 0},   {"10,20", false, 0, 0},
+        {"", true, 0, 65529},    {"10", true, 10, 10},     {" 10 - 50 ", true, 10, 50},
+        {"-50", true, 0, 50},    {"10-", true, 10, 65529}, {".", true, 30, 30},
+        {".-", true, 30, 65529}, {"-.", true, 0, 30},      {"10-20-30", false, 0, 0},
+        {"A", false, 0, 0},      {"65530", false, 0, 0},   {"10,20", false, 0, 0},
     };
     for (const row& r : rows) {
         const std::optional<linerange> range = zov::basic::readrange(r.text, 30);
@@ -117,8 +117,8 @@ TEST(basiclinestore, RenumbersLinesAndEveryReference) {
                                    "155 LIST 100-105: DELETE 110: EDIT 100: LLIST -100",
                                }));
     // Missing lines are named by the number their line had before.
-    EXPECT_EQ(undefined, (std::vector<std::string>{"Undefined line 0 in 80",
-                                                   "Undefined line 999 in 90"}));
+    EXPECT_EQ(undefined,
+              (std::vector<std::string>{"Undefined line 0 in 80", "Undefined line 999 in 90"}));
 }
 
 TEST(basiclinestore, RenumbersFromALineOn) {
@@ -137,10 +137,10 @@ TEST(basiclinestore, RefusesRenumberingThatWouldOverlapOrOverflow) {
         int start, from, step;
     };
     const row rows[] = {
-        {50, 100, 10},   // would reach down to line 90, which keeps its number
-        {90, 100, 10},   // onto line 90 itself
-        {65500, 0, 10},  // past 65529
-        {10, 0, 0},      // no step
+        {50, 100, 10},  // would reach down to line 90, which keeps its number
+        {90, 100, 10},  // onto line 90 itself
+        {65500, 0, 10}, // past 65529
+        {10, 0, 0},     // no step
     };
     for (const row& r : rows) {
         linestore store = referencing();
