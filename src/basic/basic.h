@@ -154,6 +154,8 @@ class sessionmachine {
     int resumeat() const;
     // The statement that ran last in the last run, -1 before any.
     int laststatement() const;
+    // An error of the direct mode's own ("Can't continue"): ERR says it, ERL 65535.
+    void noteerror(int number);
     // TRON: each program line's number is written as it starts.
     bool tracing() const;
     void settracing(bool on);

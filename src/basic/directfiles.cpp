@@ -101,12 +101,12 @@ void directsession::save(const ansistring& arguments) {
     ansistring name;
     char option = 0;
     if (!readfilename(arguments, name, option) || (option != 0 && option != 'A')) {
-        sessionline(errormessage(namefailure(arguments)));
+        failwith(namefailure(arguments));
         return;
     }
     std::string path;
     if (const int failed = programpath(name, path)) {
-        sessionline(errormessage(failed));
+        failwith(failed);
         return;
     }
     std::string text;
@@ -115,7 +115,7 @@ void directsession::save(const ansistring& arguments) {
     try {
         writefileatomically(path, text);
     } catch (const writeerror& e) {
-        sessionline(errormessage(e.cause != 0 ? openerror(e.cause) : 75));
+        failwith(e.cause != 0 ? openerror(e.cause) : 75);
         return;
     }
     filename_ = path;
@@ -127,19 +127,19 @@ bool directsession::load(const ansistring& arguments, bool merge) {
     char option = 0;
     if (!readfilename(arguments, name, option) || (merge && option != 0) ||
         (option != 0 && option != 'R')) {
-        sessionline(errormessage(namefailure(arguments)));
+        failwith(namefailure(arguments));
         return false;
     }
     std::string path;
     if (const int failed = programpath(name, path)) {
-        sessionline(errormessage(failed));
+        failwith(failed);
         return false;
     }
     const filereading read = readregularfile(path, maxsourcebytes + 1);
     if (read.fault != filefault::none) {
         const bool missing = read.fault == filefault::missing || read.fault == filefault::folder ||
                              read.fault == filefault::notregular;
-        sessionline(errormessage(missing ? filenotfound : openerror(read.cause)));
+        failwith(missing ? filenotfound : openerror(read.cause));
         return false;
     }
     std::vector<std::pair<int, ansistring>> lines;
@@ -173,7 +173,7 @@ void directsession::files(const ansistring& arguments) {
     char option = 0;
     const bool all = arguments.find_first_not_of(' ') == ansistring::npos;
     if (!all && (!readfilename(arguments, pattern, option) || option != 0)) {
-        sessionline(errormessage(syntaxerror));
+        failwith(syntaxerror);
         return;
     }
     std::error_code failed;
@@ -195,11 +195,11 @@ void directsession::files(const ansistring& arguments) {
             std::sort(entries.begin(), entries.end());
         }
     } catch (const gwerror& e) {
-        sessionline(errormessage(e.number()));
+        failwith(e.number());
         return;
     }
     if (entries.empty()) {
-        sessionline(errormessage(filenotfound));
+        failwith(filenotfound);
         return;
     }
     ansistring row;

@@ -90,6 +90,11 @@ void sessionline(const ansistring& text) {
 
 directsession::directsession(directhost host) : host_(std::move(host)) {}
 
+void directsession::failwith(int number) {
+    sessionline(errormessage(number));
+    machine_.noteerror(number);
+}
+
 void directsession::start() {
     sessionline("Ok");
 }
@@ -121,10 +126,12 @@ void directsession::enterline(const ansistring& line) {
     int number = 0;
     size_t after = 0;
     if (leadingline(line, number, after)) {
-        if (number < 0)
-            sessionline("Syntax error");
-        else
+        if (number >= 0) {
             numberedline(line);
+        } else {
+            failwith(2);
+            sessionline("Ok");
+        }
         return;
     }
     if (trimmed(line).empty())
@@ -143,7 +150,7 @@ void directsession::numberedline(const ansistring& text) {
     const ansistring rest = text.substr(after);
     if (trimmed(rest).empty()) {
         if (!store_.removeline(number)) {
-            sessionline(errormessage(8)); // Undefined line number
+            failwith(8); // Undefined line number
             sessionline("Ok");
             return;
         }
@@ -214,7 +221,7 @@ bool directsession::directline(const ansistring& text) {
         return false;
     } else if (word == "CONT" && trimmed(arguments).empty()) {
         if (resumeat_ < 0)
-            sessionline(errormessage(17)); // Can't continue
+            failwith(17); // Can't continue
         else
             runfrom(loadsessionprogram(store_.numbered(), {}), resumeat_);
     } else {
@@ -262,11 +269,11 @@ void directsession::run(const ansistring& arguments) {
         int number = 0;
         size_t after = 0;
         if (!leadingline(what, number, after) || after != what.size() || number < 0) {
-            sessionline(errormessage(2));
+            failwith(2);
             return;
         }
         if (!store_.hasline(number)) {
-            sessionline(errormessage(8));
+            failwith(8);
             return;
         }
         from = number;
@@ -280,7 +287,7 @@ void directsession::run(const ansistring& arguments) {
 void directsession::list(const ansistring& arguments) {
     const std::optional<linerange> range = readrange(arguments, current_);
     if (!range) {
-        sessionline(errormessage(2));
+        failwith(2);
         return;
     }
     const std::vector<int> numbers = store_.numbers(*range);
@@ -293,13 +300,13 @@ void directsession::list(const ansistring& arguments) {
 void directsession::remove(const ansistring& arguments) {
     const std::optional<linerange> range = readrange(arguments, current_);
     if (!range) {
-        sessionline(errormessage(2));
+        failwith(2);
         return;
     }
     const std::vector<int> numbers = store_.numbers(*range);
     // A single line must exist; a range must hold one.
     if (numbers.empty() || (range->first == range->last && !store_.hasline(range->first))) {
-        sessionline(errormessage(5));
+        failwith(5);
         return;
     }
     for (const int number : numbers)
@@ -310,7 +317,7 @@ void directsession::remove(const ansistring& arguments) {
 void directsession::renum(const ansistring& arguments) {
     std::vector<std::optional<int>> numbers;
     if (!readnumbers(arguments, numbers, 3)) {
-        sessionline(errormessage(2));
+        failwith(2);
         return;
     }
     numbers.resize(3);
@@ -319,7 +326,7 @@ void directsession::renum(const ansistring& arguments) {
     const int step = numbers[2].value_or(10);
     std::vector<std::string> undefined;
     if (!store_.renumber(start, from, step, undefined)) {
-        sessionline(errormessage(5));
+        failwith(5);
         return;
     }
     for (const std::string& message : undefined)
@@ -334,11 +341,11 @@ bool directsession::startauto(const ansistring& arguments) {
     if (what.rfind('.', 0) == 0) {
         numbering.next = current_;
         if (!readnumbers(what.substr(1), numbers, 2) || numbers[0]) {
-            sessionline(errormessage(2));
+            failwith(2);
             return false;
         }
     } else if (!readnumbers(what, numbers, 2)) {
-        sessionline(errormessage(2));
+        failwith(2);
         return false;
     } else {
         numbering.next = numbers[0].value_or(10);
@@ -346,7 +353,7 @@ bool directsession::startauto(const ansistring& arguments) {
     numbers.resize(2);
     numbering.step = numbers[1].value_or(10);
     if (numbering.step <= 0) {
-        sessionline(errormessage(5));
+        failwith(5);
         return false;
     }
     auto_ = numbering;
@@ -361,11 +368,11 @@ bool directsession::startauto(const ansistring& arguments) {
 bool directsession::edit(const ansistring& arguments) {
     const std::optional<linerange> range = readrange(arguments, current_);
     if (!range || range->first != range->last || trimmed(arguments).empty()) {
-        sessionline(errormessage(2));
+        failwith(2);
         return false;
     }
     if (!store_.hasline(range->first)) {
-        sessionline(errormessage(8));
+        failwith(8);
         return false;
     }
     current_ = range->first;

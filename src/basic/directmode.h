@@ -63,6 +63,8 @@ class directsession {
     ansistring editoffer_;
     std::string filename_;
 
+    // Writes GW-BASIC's message of error `number`, which ERR then says.
+    void failwith(int number);
     void numberedline(const ansistring& text);
     void autoline(const ansistring& text);
     // False when no "Ok" follows (AUTO, EDIT, SYSTEM).

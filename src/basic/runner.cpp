@@ -173,7 +173,9 @@ template <bool classic> class machine {
                         deliverwhendue(deliveryintervalms);
                         if (++counted > limit && limit > 0)
                             raise(failure::statementlimit);
-                        if (tracing_ && s.line != directline &&
+                        const bool jumpedinto = jumpedinto_;
+                        jumpedinto_ = false;
+                        if (tracing_ && s.line != directline && !jumpedinto &&
                             (current_ == 0 ||
                              (*statements_)[static_cast<size_t>(current_ - 1)].line != s.line))
                             classicwrite("[" + std::to_string(s.line) + "]");
@@ -199,11 +201,13 @@ template <bool classic> class machine {
         } catch (const runfailure& f) {
             ending(kept);
             const int line = (*statements_)[static_cast<size_t>(current_)].line;
+            noteerror(f.number, line);
             throw basicerror(f.kind, line, message(f, line), f.number);
         } catch (const gwerror& e) {
             ending(kept);
             const runfailure f{failureoferror(e.number()), e.number()};
             const int line = (*statements_)[static_cast<size_t>(current_)].line;
+            noteerror(f.number, line);
             throw basicerror(f.kind, line, message(f, line), f.number);
         } catch (const basicerror&) {
             ending(kept);
@@ -231,6 +235,13 @@ template <bool classic> class machine {
     int resumeat() const { return resumeat_; }
     // The statement that ran last.
     int laststatement() const { return current_; }
+    // ERR and ERL after an error that ended a run, or one of the direct mode's own.
+    void noteerror(int number, int line) {
+        if (number > 0) {
+            errornumber_ = number;
+            errorline_ = line;
+        }
+    }
     bool tracing() const { return tracing_; }
     void settracing(bool on) { tracing_ = on; }
 
@@ -268,6 +279,8 @@ template <bool classic> class machine {
     std::map<std::string, textarray> parkedtextarrays_;
     int resumeat_ = -1;
     bool tracing_ = false; // TRON
+    // WEND and RESUME go to a statement, not to the start of its line: TRON writes no number.
+    bool jumpedinto_ = false;
     std::vector<num> numvars_;
     std::vector<ansistring> textvars_;
     std::vector<numarray> numarrays_;
@@ -344,6 +357,11 @@ template <bool classic> class machine {
     // ON ERROR GOTO: true when the handler takes the failure.
     bool trap(const runfailure& f) {
         if (!classic || handler_ < 0 || inhandler_ || f.number == 0)
+            return false;
+        // Neither a RESUME without an error nor an error of the direct line is the program's
+        // handler's to take.
+        const statement& failing = (*statements_)[static_cast<size_t>(current_)];
+        if (failing.kind == st::resume || failing.line == directline)
             return false;
         errornumber_ = f.number;
         errorstatement_ = current_;
@@ -1572,6 +1590,7 @@ template <bool classic> class machine {
             pc_ = errorstatement_ + 1;
         else
             jump(s.jumpto);
+        jumpedinto_ = s.slot != 2;
     }
 
     void locate(const statement& s) {
@@ -1684,6 +1703,7 @@ template <bool classic> class machine {
             if (s.jumpto < 0)
                 raise(failure::wendwithoutwhile);
             pc_ = s.jumpto;
+            jumpedinto_ = true;
             return true;
         case st::dim:
             dim(s);
@@ -1919,6 +1939,15 @@ int sessionmachine::resumeat() const {
     if (machines_->terminal)
         return machines_->terminal->resumeat();
     return machines_->classic ? machines_->classic->resumeat() : -1;
+}
+
+void sessionmachine::noteerror(int number) {
+    if (!machines_->terminal && !machines_->classic) {
+        machines_->classic = std::make_unique<machine<true>>();
+        machines_->classic->settracing(tracing_);
+    }
+    if (machines_->classic)
+        machines_->classic->noteerror(number, directline);
 }
 
 int sessionmachine::laststatement() const {
