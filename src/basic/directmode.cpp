@@ -1,6 +1,7 @@
 #include "basic/directmode.h"
 
 #include "basic/errors.h"
+#include "basic/linetext.h"
 #include "basic/program.h"
 #include "basic/reservedwords.h"
 #include "runtime/screen.h"
@@ -73,6 +74,21 @@ bool readnumbers(const ansistring& text, std::vector<std::optional<int>>& number
             return false;
         ++p;
     }
+}
+
+// DEF FN, which only a program line may hold.
+bool definesfunction(const ansistring& text) {
+    const std::vector<linepiece> pieces = splitline(text);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i)
+        if (pieces[i].what == linepiece::word && pieces[i].text == "DEF") {
+            size_t next = i + 1;
+            if (pieces[next].text.find_first_not_of(' ') == ansistring::npos &&
+                next + 1 < pieces.size())
+                ++next;
+            if (pieces[next].text == "FN")
+                return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -224,6 +240,8 @@ bool directsession::directline(const ansistring& text) {
             failwith(17); // Can't continue
         else
             runfrom(loadsessionprogram(store_.numbered(), {}), resumeat_);
+    } else if (definesfunction(text)) {
+        failwith(12); // Illegal direct
     } else {
         const loadedprogram loaded = loadsessionprogram(store_.numbered(), text);
         runfrom(loaded, loaded->directstart);
