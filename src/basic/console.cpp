@@ -299,6 +299,7 @@ void rundirect(consoleloop& console, consoleinput& input) {
         return console.waitline(answer);
     };
     host.keysended = [&input] { return input.ended() && !input.haskey(); };
+    host.ownline = writeline;
     directsession session(host);
     session.start();
     while (!session.ended() && outputfailure.empty()) {

@@ -93,18 +93,22 @@ bool definesfunction(const ansistring& text) {
 
 } // namespace
 
-void sessionline(const ansistring& text) {
+directsession::directsession(directhost host) : host_(std::move(host)) {}
+
+void directsession::sessionline(const ansistring& text, bool spoken) {
     if (screencursor.column() > 0) {
         printmode = 0;
         writescreen({});
     }
-    printmode = 0;
-    writescreen(text);
-    if (text.find_first_not_of(' ') != ansistring::npos)
+    if (host_.ownline) {
+        host_.ownline(text);
+    } else {
+        printmode = 0;
+        writescreen(text);
+    }
+    if (spoken && text.find_first_not_of(' ') != ansistring::npos)
         speaktext(text);
 }
-
-directsession::directsession(directhost host) : host_(std::move(host)) {}
 
 void directsession::failwith(int number) {
     sessionline(errormessage(number));
@@ -132,13 +136,15 @@ void directsession::enterline(const ansistring& line) {
         interrupt();
         return;
     }
-    // The typed line on the screen, as the typist saw it; they heard it as they typed.
-    printmode = 0;
-    writescreen(line);
+    // The typed line written back, as the typist saw it; they heard it as they typed. AUTO's
+    // number is on the screen before it.
     if (autoing_) {
+        printmode = 0;
+        writescreen(line);
         autoline(line);
         return;
     }
+    sessionline(line, false);
     int number = 0;
     size_t after = 0;
     if (leadingline(line, number, after)) {

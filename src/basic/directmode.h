@@ -17,6 +17,10 @@ struct directhost {
     std::function<bool(const ansistring& prompt, ansistring& answer)> input;
     // True when no key will ever come (see runoptions::keysended).
     std::function<bool()> keysended;
+    // When set, the session's own lines (its messages, "Ok", LIST's lines, the typed line written
+    // back) go here whole instead of on the screen's 80 columns: for a console, whose lines have
+    // no width. They are spoken all the same.
+    std::function<void(const ansistring& line)> ownline;
 };
 
 class directsession {
@@ -63,6 +67,8 @@ class directsession {
     ansistring editoffer_;
     std::string filename_;
 
+    // Writes a line of the session's own on a line of its own, spoken unless `spoken` is false.
+    void sessionline(const ansistring& text, bool spoken = true);
     // Writes GW-BASIC's message of error `number`, which ERR then says.
     void failwith(int number);
     void numberedline(const ansistring& text);
@@ -85,9 +91,5 @@ class directsession {
     bool load(const ansistring& arguments, bool merge);
     void files(const ansistring& arguments);
 };
-
-// Writes a line of the session's own (a message, "Ok", a listed line) on the screen and speaks it,
-// on a new line when the cursor is not at the start of one.
-void sessionline(const ansistring& text);
 
 } // namespace zov::basic

@@ -153,12 +153,13 @@ std::vector<linepiece> splitline(const ansistring& text) {
                     readnumberliteral(std::string_view(text).substr(0, text.find(' ', p)), p);
                 length = literal.length;
                 if (c == '&') {
+                    // "&17" is octal, listed "&O17".
                     for (size_t i = p; i < p + length; ++i)
                         shown += upper(text[i]);
+                    if (shown.size() > 1 && shown[1] != 'H' && shown[1] != 'O')
+                        shown.insert(1, "O");
                 } else {
                     shown = numbertext(literal.value, true);
-                    if (text[p + length - 1] == '%')
-                        shown += '%';
                 }
             } catch (const gwerror&) {
                 length = 0;

@@ -31,6 +31,7 @@ class basicdirectsession : public testing::Test {
             return true;
         },
         {},
+        {}, // the session's own lines on the screen, as in the window
     }};
 
     void SetUp() override {

@@ -30,6 +30,7 @@ TEST(basiclinestore, ListsLinesAsGwBasicDoes) {
         {" fori=1to9:a1.b%=i", "FORI=1TO9:A1.B%=I"},
         {" print \"open", "PRINT \"open"},
         {" goto 010", "GOTO 10"},
+        {" ? &17, 3%, 40000%", "PRINT &O17, 3, 40000!"},
     };
     for (const row& r : rows) {
         linestore store;
