@@ -233,5 +233,23 @@ for program in '20 SLEEP 100000' '20 SOUND 440,1,0'; do
     grep -qx done out.txt || fail "a key in $program: printed <<$(cat out.txt)>>"
 done
 
+# The direct mode (no program named): Ctrl+C stops a program that a typed RUN started, with
+# "Break in N" on standard output as GW-BASIC writes it, and the session goes on with the next
+# typed line; its variables stay.
+rm -f out.txt err.txt in.fifo
+mkfifo in.fifo
+"$interpret" --console <in.fifo >out.txt 2>err.txt &
+running=$!
+pids+=("$running")
+exec 4>in.fifo
+printf '10 A=7: PRINT "waiting"\n20 GOTO 20\nRUN\n' >&4
+for _ in $(seq 600); do grep -qx waiting out.txt && break; sleep 0.05; done
+kill -INT "$running"
+for _ in $(seq 600); do grep -qx 'Break in 20' out.txt && break; sleep 0.05; done
+printf 'PRINT A\nSYSTEM\n' >&4
+endwait "Ctrl+C in the direct mode" 0
+tail -n 6 out.txt | tr '\n' '|' | grep -qx 'Break in 20|Ok|PRINT A| 7|Ok|SYSTEM|' ||
+    fail "Ctrl+C in the direct mode: printed <<$(cat out.txt)>>"
+
 [ $failed = 0 ] && echo "console: passed"
 exit $failed
