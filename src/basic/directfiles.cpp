@@ -109,6 +109,10 @@ void directsession::save(const ansistring& arguments) {
         failwith(failed);
         return;
     }
+    savefile(path);
+}
+
+bool directsession::savefile(const std::string& path) {
     std::string text;
     for (const ansistring& line : store_.listing())
         text += ansitoutf8(line) + "\n";
@@ -116,10 +120,11 @@ void directsession::save(const ansistring& arguments) {
         writefileatomically(path, text);
     } catch (const writeerror& e) {
         failwith(e.cause != 0 ? openerror(e.cause) : 75);
-        return;
+        return false;
     }
     filename_ = path;
     changed_ = false;
+    return true;
 }
 
 bool directsession::load(const ansistring& arguments, bool merge) {
@@ -135,6 +140,18 @@ bool directsession::load(const ansistring& arguments, bool merge) {
         failwith(failed);
         return false;
     }
+    if (!readprogram(path, merge))
+        return false;
+    if (option == 'R')
+        run({});
+    return true;
+}
+
+bool directsession::openfile(const std::string& path) {
+    return readprogram(path, false);
+}
+
+bool directsession::readprogram(const std::string& path, bool merge) {
     const filereading read = readregularfile(path, maxsourcebytes + 1);
     if (read.fault != filefault::none) {
         const bool missing = read.fault == filefault::missing || read.fault == filefault::folder ||
@@ -146,8 +163,10 @@ bool directsession::load(const ansistring& arguments, bool merge) {
     try {
         lines = readsourcelines(read.bytes);
     } catch (const basicerror& e) {
-        sessionline(e.kind() == failure::nolinenumber ? errormessage(directstatementinfile)
-                                                      : ansistring(e.what()));
+        if (e.kind() == failure::nolinenumber)
+            failwith(directstatementinfile);
+        else
+            sessionline(utf8toansi(e.what()));
         return false;
     }
     if (!merge)
@@ -162,8 +181,6 @@ bool directsession::load(const ansistring& arguments, bool merge) {
     if (!merge) {
         filename_ = path;
         changed_ = false;
-        if (option == 'R')
-            run({});
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "basic/linetext.h"
 #include "basic/program.h"
 #include "basic/reservedwords.h"
+#include "runtime/cp1250.h"
 #include "runtime/screen.h"
 #include "speech/speaking.h"
 
@@ -273,7 +274,7 @@ void directsession::runfrom(const loadedprogram& loaded, int from) {
         } else if (inprogram) {
             resumeat_ = -1;
         }
-        sessionline(e.what());
+        sessionline(utf8toansi(e.what()));
         if (inprogram) {
             current_ = e.line();
             // A line that cannot be read is offered for mending at once.
@@ -281,6 +282,11 @@ void directsession::runfrom(const loadedprogram& loaded, int from) {
                 editoffer_ = store_.listing({e.line(), e.line()}).front();
         }
     }
+}
+
+void directsession::runprogram() {
+    run({});
+    sessionline("Ok");
 }
 
 void directsession::run(const ansistring& arguments) {

@@ -38,6 +38,13 @@ class directsession {
     // stops it.)
     void interrupt();
 
+    // For the window's menus, as the commands do but with no typed line written back: loads the
+    // program at `path` (LOAD), writes the program to `path` (SAVE), each false after writing why
+    // not; runs the program (RUN) and writes "Ok".
+    bool openfile(const std::string& path);
+    bool savefile(const std::string& path);
+    void runprogram();
+
     // SYSTEM was entered.
     bool ended() const { return ended_; }
     // The line offered for editing after EDIT or a syntax error in a program line, as LIST writes
@@ -89,6 +96,7 @@ class directsession {
     // The file commands (directfiles.cpp): SAVE, LOAD, MERGE, FILES.
     void save(const ansistring& arguments);
     bool load(const ansistring& arguments, bool merge);
+    bool readprogram(const std::string& path, bool merge);
     void files(const ansistring& arguments);
 };
 

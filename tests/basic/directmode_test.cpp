@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 
 namespace {
@@ -104,6 +105,25 @@ TEST_F(basicdirectsession, TellsTheWindowWhatToOfferAndWhatChanged) {
     EXPECT_FALSE(session_.ended());
     enter({"SYSTEM"});
     EXPECT_TRUE(session_.ended());
+}
+
+TEST_F(basicdirectsession, OpensSavesAndRunsForTheWindowsMenus) {
+    enter({"10 PRINT \"saved\""});
+    EXPECT_TRUE(session_.savefile("window.bas"));
+    EXPECT_FALSE(session_.changed());
+    EXPECT_EQ(session_.filename(), "window.bas");
+    enter({"NEW", "10 PRINT \"other\""});
+    output_.clear();
+    EXPECT_TRUE(session_.openfile("window.bas"));
+    session_.runprogram();
+    EXPECT_EQ(output_, "saved\nOk\n");
+    EXPECT_EQ(session_.filename(), "window.bas");
+    EXPECT_FALSE(session_.changed());
+    output_.clear();
+    EXPECT_FALSE(session_.openfile("missing.bas"));
+    EXPECT_EQ(output_, "File not found\n");
+    EXPECT_EQ(session_.filename(), "window.bas");
+    std::remove("window.bas");
 }
 
 } // namespace
