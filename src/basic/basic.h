@@ -143,9 +143,12 @@ class sessionmachine {
     sessionmachine(const sessionmachine&) = delete;
     sessionmachine& operator=(const sessionmachine&) = delete;
 
-    // Forgets every variable, loop and return point and closes the files (RUN, NEW, an edit of
-    // the program); TRON stays.
+    // Forgets every variable, loop and return point and closes the files (RUN, NEW, LOAD,
+    // CLEAR); TRON stays.
     void clear();
+    // Forgets the variables, loops and return points, ERR and ON ERROR; the files stay open (an
+    // edit of the program).
+    void forgetvariables();
     // Runs `loaded` from statement `from` (0 the first, program::directstart the direct line).
     // Raises basicerror as runprogram does; files stay open and loops stay for CONT.
     void run(const loadedprogram& loaded, int from, const runoptions& options);

@@ -179,6 +179,7 @@ bool directsession::readprogram(const std::string& path, bool merge) {
     }
     programchanged();
     if (!merge) {
+        machine_.clear(); // LOAD closes the files too
         filename_ = path;
         changed_ = false;
     }

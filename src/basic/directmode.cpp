@@ -204,7 +204,8 @@ void directsession::autoline(const ansistring& text) {
 }
 
 void directsession::programchanged() {
-    machine_.clear();
+    // As in GW-BASIC, an edit forgets the variables but leaves the files open.
+    machine_.forgetvariables();
     resumeat_ = -1;
     changed_ = true;
 }

@@ -196,7 +196,7 @@ template <bool classic> class machine {
             }
             if (options_->statementsrun)
                 *options_->statementsrun = counted;
-            if (!kept)
+            if (endedinprogram(kept))
                 files_.closeall();
         } catch (const runfailure& f) {
             ending(kept);
@@ -223,12 +223,36 @@ template <bool classic> class machine {
             ending(kept);
             throw;
         }
-        // A direct line that ran to its end leaves the program's loops and return points to CONT.
-        if (!kept || program_->directstart < 0 || current_ < program_->directstart) {
+        if (endedinprogram(kept)) {
             clearstack();
             fors_.clear();
             gosubs_.clear();
         }
+    }
+
+    // Forgets the variables, loops, return points, the error handler and the place in the data;
+    // the files stay open and TRON stays.
+    void forget() {
+        program_ = nullptr;
+        numvars_.clear();
+        textvars_.clear();
+        numarrays_.clear();
+        textarrays_.clear();
+        parkednum_.clear();
+        parkedtext_.clear();
+        parkednumarrays_.clear();
+        parkedtextarrays_.clear();
+        fors_.clear();
+        gosubs_.clear();
+        clearstack();
+        datanext_ = 0;
+        totalelements_ = 0;
+        textbytes_ = 0;
+        functiondepth_ = 0;
+        handler_ = -1;
+        inhandler_ = false;
+        errornumber_ = errorline_ = errorstatement_ = 0;
+        resumeat_ = -1;
     }
 
     // The statement CONT goes on at after STOP or a break, -1 after anything else.
@@ -308,6 +332,12 @@ template <bool classic> class machine {
             return gwnumber();
         else
             return 0.0;
+    }
+
+    // Whether a run that ended without an error ended the program: a direct line that ran to its
+    // end leaves the program's files, loops and return points to CONT.
+    bool endedinprogram(bool kept) const {
+        return !kept || program_->directstart < 0 || current_ < program_->directstart;
     }
 
     template <typename value>
@@ -1897,6 +1927,13 @@ void sessionmachine::clear() {
     machines_->classic.reset();
     machines_->terminal.reset();
     clearstack();
+}
+
+void sessionmachine::forgetvariables() {
+    if (machines_->classic)
+        machines_->classic->forget();
+    if (machines_->terminal)
+        machines_->terminal->forget();
 }
 
 void sessionmachine::run(const loadedprogram& loaded, int from, const runoptions& options) {
