@@ -381,6 +381,10 @@ template <bool classic> class machine {
             if (f.kind == failure::breakin)
                 return "Break" + where;
         }
+        // GW-BASIC's errors that the terminal's dialect has no text for (ERROR 2 for a line that
+        // cannot be read) say GW-BASIC's message.
+        if (f.kind == failure::classicerror)
+            return failuremessage(f.kind, line, errormessage(f.number));
         return failuremessage(f.kind, line);
     }
 

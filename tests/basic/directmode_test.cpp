@@ -81,6 +81,10 @@ TEST_F(basicdirectsession, ProgramsInTheTerminalsDialectRunInIt) {
     EXPECT_EQ(enter({"PRINT 1/3"}), "PRINT 1/3\n .3333334\nOk\n");
     EXPECT_EQ(enter({"0 OPTION TERMINAL", "10 PRINT 1/3", "RUN"}),
               "0 OPTION TERMINAL\n10 PRINT 1/3\nRUN\n0.333333333333333\nOk\n");
+    // Its errors: a line that cannot be read, and one of the direct line, which names no line.
+    EXPECT_EQ(enter({"20 X 5", "RUN", "PRINT 1/0"}),
+              "20 X 5\nRUN\n0.333333333333333\nSyntax error in 20\nOk\n20 X 5\nPRINT 1/0\n"
+              "Division by zero\nOk\n");
 }
 
 TEST_F(basicdirectsession, TellsTheWindowWhatToOfferAndWhatChanged) {
