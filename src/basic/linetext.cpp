@@ -5,6 +5,7 @@
 #include "basic/reservedwords.h"
 #include "basic/val.h"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace zov::basic {
@@ -52,6 +53,20 @@ bool readlinenumber(const ansistring& text, size_t& p, int& line) {
         return false;
     line = static_cast<int>(value);
     p = end;
+    return true;
+}
+
+// Whether the last words before (blanks between them) are `words`.
+bool lastwords(const std::vector<linepiece>& pieces, std::initializer_list<const char*> words) {
+    size_t at = pieces.size();
+    for (auto word = std::rbegin(words); word != std::rend(words); ++word) {
+        while (at > 0 && pieces[at - 1].what == linepiece::verbatim &&
+               pieces[at - 1].text.find_first_not_of(' ') == ansistring::npos)
+            --at;
+        if (at == 0 || pieces[at - 1].what != linepiece::word || pieces[at - 1].text != *word)
+            return false;
+        --at;
+    }
     return true;
 }
 
@@ -140,7 +155,10 @@ std::vector<linepiece> splitline(const ansistring& text) {
             state.erl = word == "ERL" ? 1 : 0;
         } else if (int line = 0; isdigit(c) && (state.lineexpected || state.erl == 2) &&
                                  readlinenumber(text, p, line)) {
-            add(linepiece::linenumber, std::to_string(line), line);
+            // ON ERROR GOTO 0 switches the handler off: it names no line.
+            const bool handleroff = line == 0 && lastwords(pieces, {"ON", "ERROR", "GOTO"});
+            add(handleroff ? linepiece::number : linepiece::linenumber, std::to_string(line),
+                line);
             state.erl = 0;
             state.lineexpected = false;
             state.afterline = true;
