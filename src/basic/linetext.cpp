@@ -157,8 +157,7 @@ std::vector<linepiece> splitline(const ansistring& text) {
                                  readlinenumber(text, p, line)) {
             // ON ERROR GOTO 0 switches the handler off: it names no line.
             const bool handleroff = line == 0 && lastwords(pieces, {"ON", "ERROR", "GOTO"});
-            add(handleroff ? linepiece::number : linepiece::linenumber, std::to_string(line),
-                line);
+            add(handleroff ? linepiece::number : linepiece::linenumber, std::to_string(line), line);
             state.erl = 0;
             state.lineexpected = false;
             state.afterline = true;
@@ -200,11 +199,12 @@ std::vector<linepiece> splitline(const ansistring& text) {
             ++p;
             if (c == ' ')
                 continue;
-            if (c == ',' && (state.lineexpected || state.afterline))
-                state = {true, state.range, false, 0};
-            else if (c == '-' && state.range && (state.lineexpected || state.afterline))
-                state = {true, true, false, 0};
-            else if ((c == '=' || c == '<' || c == '>') && state.erl >= 1)
+            const bool inlines = state.lineexpected || state.afterline;
+            if (inlines && (c == ',' || (c == '-' && state.range))) {
+                // The next of a list (ON ... GOTO 10,20) or the end of a range (LIST 10-20).
+                state.lineexpected = true;
+                state.afterline = false;
+            } else if ((c == '=' || c == '<' || c == '>') && state.erl >= 1)
                 state.erl = 2;
             else
                 state = {};
