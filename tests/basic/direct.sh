@@ -15,21 +15,22 @@ set -u
 work=$(mktemp -d /tmp/zovdirect-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp "$1" "$work/interpret"
+sessions=$(cd "$2" && pwd) # the sessions run from folders of their own
 printf '[environment]\nlanguage=2000\n' >"$work/interpret.ini"
 havepcbasic=1
 command -v pcbasic >/dev/null 2>&1 || havepcbasic=0
 failed=0
 compared=0
 cleaned() { tr -d '\r\377' | sed 's/ *$//'; }
-for session in "$2"/*.in; do
+for session in "$sessions"/*.in; do
     name=$(basename "$session" .in)
     folder="$work/$name"
     mkdir "$folder"
     (cd "$folder" && timeout 60 ../interpret --console <"$session" 2>&1) | cleaned >"$work/$name.ours"
-    if [ -f "$2/$name.out" ]; then
+    if [ -f "$sessions/$name.out" ]; then
         sed -e "s|$folder|FOLDER|" -e 's/^ [0-9]* Bytes free$/ N Bytes free/' "$work/$name.ours" \
             >"$work/$name.shown"
-        if ! diff -u "$2/$name.out" "$work/$name.shown" >"$work/$name.diff"; then
+        if ! diff -u "$sessions/$name.out" "$work/$name.shown" >"$work/$name.diff"; then
             echo "FAIL: $name differs from $name.out (- expected, + interpret):"
             cat "$work/$name.diff"
             failed=1
