@@ -27,6 +27,10 @@ Options:
                             (eSpeak NG) engine
       --sound             with --console: SOUND, BEEP and CLICK play on the
                             default sound device
+      --console           without FILE.bas, GW-BASIC's direct mode, its lines
+                            (numbered program lines, commands such as RUN,
+                            LIST, SAVE) read from standard input until SYSTEM
+                            or the end of input
   -h, --help              display this help and exit
   -V, --version           output version information and exit
 
@@ -104,6 +108,17 @@ commandline readcommandline(int argc, const char* const* argv) {
         if (!option)
             return refuse("unknown option " + quoted(argument));
         std::string value;
+        // "--console" with no program (last, or before an option of the console's own) is the
+        // direct mode: lines typed on standard input.
+        if (name == "--console" && argument.size() == name.size() &&
+            (at + 1 == argc || std::string_view(argv[at + 1]) == "--speech" ||
+             std::string_view(argv[at + 1]) == "--sound" ||
+             std::string_view(argv[at + 1]).starts_with("--speech-log"))) {
+            if (console)
+                return refuse("option '--console' given twice");
+            console = true;
+            continue;
+        }
         if (argument.size() > name.size()) {
             value = argument.substr(name.size() + 1);
         } else if (at + 1 < argc) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zov::basic {
 
@@ -116,6 +118,57 @@ constexpr int deliveryintervalms = 20;
 // Runs the program from its first line, with fresh variables and an empty return-line stack.
 // Returns at END and after the last line; STOP ends it with failure::breakin. Raises basicerror.
 void runprogram(const program& loaded, const runoptions& options);
+
+// The numbered lines of a program's source, read as loadprogram reads them, in the order of the
+// source: each line's number and its text after the number (Windows-1250). A later line of the
+// same number is not refused here. Raises basicerror for a line without a number and the like.
+std::vector<std::pair<int, ansistring>> readsourcelines(std::string_view source);
+
+// GW-BASIC's number of the direct line, the one typed without a number: its errors name no line.
+constexpr int directline = 65535;
+
+// The program of a direct-mode session: the stored lines (number, text after the number) and the
+// direct line to run after them, if any (its statements start at program::directstart). Every line
+// is read on its own: one that cannot be read raises "Syntax error" when it runs.
+loadedprogram loadsessionprogram(const std::vector<std::pair<int, ansistring>>& lines,
+                                 const ansistring& direct);
+
+// The machine of a direct-mode session: the variables, loops, return points, open files and TRON
+// stay from one run to the next (a run of the program, a direct line, CONT), each variable found
+// again by its name in whatever program runs next.
+class sessionmachine {
+  public:
+    sessionmachine();
+    ~sessionmachine();
+    sessionmachine(const sessionmachine&) = delete;
+    sessionmachine& operator=(const sessionmachine&) = delete;
+
+    // Forgets every variable, loop and return point and closes the files (RUN, NEW, LOAD,
+    // CLEAR); TRON stays.
+    void clear();
+    // Forgets the variables, loops and return points, ERR and ON ERROR; the files stay open (an
+    // edit of the program).
+    void forgetvariables();
+    // Runs `loaded` from statement `from` (0 the first, program::directstart the direct line).
+    // Raises basicerror as runprogram does; files stay open and loops stay for CONT.
+    void run(const loadedprogram& loaded, int from, const runoptions& options);
+    // Where CONT goes on after the last run: the statement after STOP or the one a break
+    // stopped before; -1 when the run ended otherwise.
+    int resumeat() const;
+    // The statement that ran last in the last run, -1 before any.
+    int laststatement() const;
+    // An error of the direct mode's own ("Can't continue"): ERR says it, ERL 65535.
+    void noteerror(int number);
+    // TRON: each program line's number is written as it starts.
+    bool tracing() const;
+    void settracing(bool on);
+
+  private:
+    struct machines;
+    std::unique_ptr<machines> machines_;
+    loadedprogram running_;
+    bool tracing_ = false;
+};
 
 // The message of a failure in the interface language, UTF-8, with its line number.
 std::string failuremessage(failure kind, int line, const std::string& detail = {});

@@ -2,6 +2,7 @@
 
 #include "basic/basic.h"
 #include "basic/consoleinput.h"
+#include "basic/directmode.h"
 #include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "runtime/memory.h"
@@ -260,6 +261,60 @@ void loadimage() {
     }
 }
 
+// `interpret --console FILE`: the program loaded and run; the exit status of its run.
+int runfile(const std::string& program, consoleloop& console, consoleinput& input) {
+    // A pipe, a device or a folder named as the program is refused before it is opened, so
+    // that nothing blocks on it.
+    if (const filereading check = readregularfile(program, 0); check.fault != filefault::none)
+        throw error(readfailuremessage(check, program));
+    const loadedprogram loaded = loadprogramfile(program);
+    blankscreen();
+    resetscreen();
+    runoptions options;
+    options.input = [&console](const ansistring&, ansistring& answer) {
+        return console.waitline(answer);
+    };
+    // INPUT$ waits for keys; once standard input has ended, none can come.
+    options.keysended = [&input] { return input.ended() && !input.haskey(); };
+    try {
+        runprogram(*loaded, options);
+    } catch (const basicerror& e) {
+        // Ctrl+C while INPUT waits ends the input; the run then stops with the break.
+        // A failed write stops the run with a break: the write's own message says why.
+        if (outputfailure.empty())
+            std::fprintf(stderr, "%s\n",
+                         breakrequested && e.kind() == failure::inputpastend
+                             ? failuremessage(failure::breakin, e.line()).c_str()
+                             : e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// The direct mode on standard input: each line entered into a session until SYSTEM or the end of
+// input; Ctrl+C between lines ends AUTO.
+void rundirect(consoleloop& console, consoleinput& input) {
+    directhost host;
+    host.input = [&console](const ansistring&, ansistring& answer) {
+        return console.waitline(answer);
+    };
+    host.keysended = [&input] { return input.ended() && !input.haskey(); };
+    host.ownline = writeline;
+    directsession session(host);
+    session.start();
+    while (!session.ended() && outputfailure.empty()) {
+        ansistring line;
+        if (!console.waitline(line)) {
+            if (!breakrequested || input.ended())
+                break;
+            breakrequested = false;
+            session.interrupt();
+            continue;
+        }
+        session.enterline(line);
+    }
+}
+
 } // namespace
 
 void keepstandardstreams() {
@@ -309,30 +364,12 @@ int runconsole(const std::string& program, const consoleengines& engines) {
     try {
         loadimage();
         const auto loadedimage = ramimage;
-        // A pipe, a device or a folder named as the program is refused before it is opened, so
-        // that nothing blocks on it.
-        if (const filereading check = readregularfile(program, 0); check.fault != filefault::none)
-            throw error(readfailuremessage(check, program));
-        const loadedprogram loaded = loadprogramfile(program);
-        blankscreen();
-        resetscreen();
-        runoptions options;
-        options.input = [&console](const ansistring&, ansistring& answer) {
-            return console.waitline(answer);
-        };
-        // INPUT$ waits for keys; once standard input has ended, none can come.
-        options.keysended = [&input] { return input.ended() && !input.haskey(); };
-        try {
-            runprogram(*loaded, options);
-        } catch (const basicerror& e) {
-            // Ctrl+C while INPUT waits ends the input; the run then stops with the break.
-            // A failed write stops the run with a break: the write's own message says why.
-            if (outputfailure.empty())
-                std::fprintf(stderr, "%s\n",
-                             breakrequested && e.kind() == failure::inputpastend
-                                 ? failuremessage(failure::breakin, e.line()).c_str()
-                                 : e.what());
-            status = 1;
+        if (program.empty()) {
+            blankscreen();
+            resetscreen();
+            rundirect(console, input);
+        } else {
+            status = runfile(program, console, input);
         }
         if (screencursor.column() > 0)
             writeline(screenlines()[screencursor.row()]);

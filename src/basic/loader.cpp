@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -103,7 +104,8 @@ std::vector<std::string_view> splitlines(std::string_view text) {
     throw basicerror(kind, line, failuremessage(kind, line, detail));
 }
 
-std::vector<sourceline> readlines(std::string_view source) {
+// The numbered lines of the source in its order.
+std::vector<sourceline> readunsortedlines(std::string_view source) {
     if (source.size() > maxsourcebytes)
         fail(failure::toolong, 0);
     if (source.substr(0, 3) == "\xEF\xBB\xBF")
@@ -142,6 +144,11 @@ std::vector<sourceline> readlines(std::string_view source) {
             ++p;
         lines.push_back({fileline, number, text.substr(p)});
     }
+    return lines;
+}
+
+std::vector<sourceline> readlines(std::string_view source) {
+    std::vector<sourceline> lines = readunsortedlines(source);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const sourceline& a, const sourceline& b) { return a.number < b.number; });
     for (size_t i = 1; i < lines.size(); ++i)
@@ -218,6 +225,8 @@ enum class kw {
     width,
     off,
     play,
+    tron,
+    troff,
     function, // a built-in function: `fn` says which
 };
 
@@ -276,16 +285,16 @@ const std::unordered_map<std::string, kw>& keywords() {
 // The classic dialect's statements and operators beside those it shares with the terminal's.
 const std::unordered_map<std::string, kw>& classickeywords() {
     static const std::unordered_map<std::string, kw> table{
-        {"XOR", kw::xor_},       {"EQV", kw::eqv},       {"IMP", kw::imp},
-        {"DEFINT", kw::defint},  {"DEFSNG", kw::defsng}, {"DEFDBL", kw::defdbl},
-        {"DEFSTR", kw::defstr},  {"DEF", kw::def},       {"FN", kw::fn},
-        {"SWAP", kw::swap},      {"ERASE", kw::erase},   {"LOCATE", kw::locate},
-        {"WRITE", kw::write},    {"LINE", kw::line},     {"RESUME", kw::resume},
-        {"ERROR", kw::error},    {"OPEN", kw::open},     {"CLOSE", kw::close},
-        {"KILL", kw::kill},      {"NAME", kw::name},
-        {"USING", kw::using_},   {"TAB", kw::tab},       {"SPC", kw::spc},
-        {"COLOR", kw::color},    {"KEY", kw::key},       {"WIDTH", kw::width},
-        {"OFF", kw::off},        {"PLAY", kw::play},
+        {"XOR", kw::xor_},      {"EQV", kw::eqv},       {"IMP", kw::imp},
+        {"DEFINT", kw::defint}, {"DEFSNG", kw::defsng}, {"DEFDBL", kw::defdbl},
+        {"DEFSTR", kw::defstr}, {"DEF", kw::def},       {"FN", kw::fn},
+        {"SWAP", kw::swap},     {"ERASE", kw::erase},   {"LOCATE", kw::locate},
+        {"WRITE", kw::write},   {"LINE", kw::line},     {"RESUME", kw::resume},
+        {"ERROR", kw::error},   {"OPEN", kw::open},     {"CLOSE", kw::close},
+        {"KILL", kw::kill},     {"NAME", kw::name},     {"USING", kw::using_},
+        {"TAB", kw::tab},       {"SPC", kw::spc},       {"COLOR", kw::color},
+        {"KEY", kw::key},       {"WIDTH", kw::width},   {"OFF", kw::off},
+        {"PLAY", kw::play},     {"TRON", kw::tron},     {"TROFF", kw::troff},
     };
     return table;
 }
@@ -624,6 +633,33 @@ class parser {
                 out_.statements[i].jumpto = after;
     }
 
+    // As parseline, but a line that cannot be read becomes GW-BASIC's "Syntax error", raised
+    // when the line runs, as in the direct mode where lines are read only when they run.
+    void parselinelate(const sourceline& source) {
+        const size_t statements = out_.statements.size(), data = out_.data.size(),
+                     datalines = out_.datalines.size(), fors = openfors_.size(),
+                     whiles = openwhiles_.size();
+        lastexpected_.reset();
+        try {
+            parseline(source);
+        } catch (const basicerror&) {
+            // An expression missing at the end of a statement is GW-BASIC's "Missing operand".
+            const bool missing = lastexpected_ == textid::expectedexpression &&
+                                 at_ < tokens_.size() && atstatementend();
+            out_.statements.resize(statements);
+            out_.data.resize(data);
+            out_.datalines.resize(datalines);
+            openfors_.resize(fors);
+            openwhiles_.resize(whiles);
+            depth_ = 0;
+            line_ = source.number;
+            node code = make(op::number);
+            code.constant = gwnumber::integer(missing ? 22 : 2);
+            code.number = missing ? 22 : 2;
+            emit(st::error).exprs.push_back(std::move(code));
+        }
+    }
+
     void resolve() {
         for (statement& s : out_.statements) {
             if ((s.kind == st::jump || s.kind == st::gosub) && s.targetline >= 0)
@@ -653,6 +689,16 @@ class parser {
         out_.arraykinds.resize(numarrays_.size());
         for (const auto& [name, slot] : numarrays_)
             out_.arraykinds[static_cast<size_t>(slot)] = kindofname(name);
+        const auto names = [](const std::unordered_map<std::string, int>& slots) {
+            std::vector<std::string> byslot(slots.size());
+            for (const auto& [name, slot] : slots)
+                byslot[static_cast<size_t>(slot)] = name;
+            return byslot;
+        };
+        out_.numvarnames = names(numvars_);
+        out_.textvarnames = names(textvars_);
+        out_.numarraynames = names(numarrays_);
+        out_.textarraynames = names(textarrays_);
         out_.numvars = static_cast<int>(numvars_.size());
         out_.textvars = static_cast<int>(textvars_.size());
         out_.numarrays = static_cast<int>(numarrays_.size());
@@ -672,6 +718,7 @@ class parser {
     std::unordered_map<std::string, int> numvars_, textvars_, numarrays_, textarrays_;
     std::vector<std::pair<int, int>> openfors_; // statement index, variable slot
     std::vector<int> openwhiles_;
+    std::optional<textid> lastexpected_; // what the last syntax error expected
 
     int linestatement(int number) const {
         const auto found = linestart_.find(number);
@@ -716,6 +763,7 @@ class parser {
         return true;
     }
     [[noreturn]] void expected(textid phrase) {
+        lastexpected_ = phrase;
         fail(failure::syntax, line_, expectedphrase(phrase));
     }
     [[noreturn]] void expectedsign(const std::string& sign) {
@@ -1013,6 +1061,10 @@ class parser {
             return true;
         case kw::play:
             emit(st::play).exprs.push_back(textual(expression()));
+            return true;
+        case kw::tron:
+        case kw::troff:
+            emit(st::trace).slot = word == kw::tron ? 1 : 0;
             return true;
         case kw::close: {
             std::vector<node> numbers;
@@ -1879,6 +1931,33 @@ loadedprogram loadprogram(std::string_view source) {
         reader.parseline(line);
     reader.resolve();
     return loaded;
+}
+
+loadedprogram loadsessionprogram(const std::vector<std::pair<int, ansistring>>& lines,
+                                 const ansistring& direct) {
+    auto loaded = std::make_shared<program>();
+    std::vector<sourceline> source;
+    for (const auto& [number, text] : lines)
+        source.push_back({number, number, text});
+    loaded->terminal = asksforterminal(source);
+    parser reader(*loaded);
+    for (const sourceline& line : source)
+        reader.parselinelate(line);
+    if (!direct.empty()) {
+        // The program's last line falls into an END, never into the direct line.
+        reader.parselinelate({0, directline, "END"});
+        loaded->directstart = static_cast<int>(loaded->statements.size());
+        reader.parselinelate({0, directline, direct});
+    }
+    reader.resolve();
+    return loaded;
+}
+
+std::vector<std::pair<int, ansistring>> readsourcelines(std::string_view source) {
+    std::vector<std::pair<int, ansistring>> lines;
+    for (sourceline& line : readunsortedlines(source))
+        lines.emplace_back(line.number, std::move(line.text));
+    return lines;
 }
 
 loadedprogram loadprogramfile(const std::string& path) {

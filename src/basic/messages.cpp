@@ -46,7 +46,9 @@ std::string failuremessage(failure kind, int line, const std::string& detail) {
     case failure::notbuilt:
         return replaced(utf8text(textid::basicnotbuilt), detail, number);
     case failure::classicerror:
-        return replaced(utf8text(textid::basicerrorinline), detail, number);
+        // The direct line's errors name no line.
+        return line == directline ? detail
+                                  : replaced(utf8text(textid::basicerrorinline), detail, number);
     default:
         break;
     }
@@ -54,8 +56,8 @@ std::string failuremessage(failure kind, int line, const std::string& detail) {
     const auto id =
         static_cast<textid>(static_cast<int>(textid::basicundefinedline) + static_cast<int>(kind) -
                             static_cast<int>(failure::undefinedline));
-    return replaced(utf8text(textid::basicerrorinline), detail.empty() ? utf8text(id) : detail,
-                    number);
+    const std::string what = detail.empty() ? utf8text(id) : detail;
+    return line == directline ? what : replaced(utf8text(textid::basicerrorinline), what, number);
 }
 
 } // namespace zov::basic

@@ -164,6 +164,7 @@ enum class st : std::uint8_t {
     name,      // exprs[0] the old name, exprs[1] the new
     printusingfile, // exprs[0] the file number, exprs[1] the format, items
     play,      // exprs[0] the music string
+    trace,     // TRON (slot 1) and TROFF (slot 0)
     fail,      // raises failure `slot`
     nothing,   // REM, DATA, an empty statement
 };
@@ -217,6 +218,11 @@ struct program {
     std::vector<numberkind> arraykinds;
     // The first data item of each line that holds DATA, for RESTORE.
     std::vector<std::pair<int, int>> datalines; // line number, data index
+    // The names of the variable slots, type sign included ("A!", "N$"), so that a session's
+    // variables outlive the program they were made by.
+    std::vector<std::string> numvarnames, textvarnames, numarraynames, textarraynames;
+    // The first statement of the direct line loaded with the program, -1 without one.
+    int directstart = -1;
     int numvars = 0;
     int textvars = 0;
     int numarrays = 0;

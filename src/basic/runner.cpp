@@ -21,10 +21,12 @@
 #include "runtime/stack.h"
 #include "speech/speaking.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <type_traits>
 
@@ -101,35 +103,82 @@ template <bool classic> class machine {
   public:
     using num = std::conditional_t<classic, gwnumber, double>;
 
-    machine(const program& loaded, const runoptions& options)
-        : program_(loaded), statements_(loaded.statements), options_(options),
-          numvars_(static_cast<size_t>(loaded.numvars), zero()),
-          textvars_(static_cast<size_t>(loaded.textvars)),
-          numarrays_(static_cast<size_t>(loaded.numarrays)),
-          textarrays_(static_cast<size_t>(loaded.textarrays)), files_(programfolder(loaded)) {
-        if constexpr (classic) {
-            for (size_t i = 0; i < numvars_.size(); ++i)
-                numvars_[i] = tokind(loaded.numkinds[i], gwnumber());
+    machine(const program& loaded, const runoptions& options) : files_(programfolder(loaded)) {
+        bind(loaded, options);
+    }
+    // A machine for a session: bound to each program it runs, its variables kept between runs.
+    machine() : files_(std::string()) {}
+
+    // Takes `loaded` as the program to run. The variables of the program before are carried over
+    // by name; those the new program does not name wait, parked, for one that does.
+    void bind(const program& loaded, const runoptions& options) {
+        options_ = &options;
+        const program* before = program_;
+        program_ = &loaded;
+        statements_ = &loaded.statements;
+        static const std::vector<std::string> none;
+        std::vector<std::string> numnames = before ? before->numvarnames : none;
+        park(before ? before->numvarnames : none, numvars_, parkednum_);
+        park(before ? before->textvarnames : none, textvars_, parkedtext_);
+        park(before ? before->numarraynames : none, numarrays_, parkednumarrays_);
+        park(before ? before->textarraynames : none, textarrays_, parkedtextarrays_);
+        unpark(loaded.numvarnames, numvars_, parkednum_, [&](size_t slot) {
+            if constexpr (classic)
+                return tokind(loaded.numkinds[slot], gwnumber());
+            else
+                return zero();
+        });
+        unpark(loaded.textvarnames, textvars_, parkedtext_, [](size_t) { return ansistring(); });
+        unpark(loaded.numarraynames, numarrays_, parkednumarrays_,
+               [](size_t) { return numarray(); });
+        unpark(loaded.textarraynames, textarrays_, parkedtextarrays_,
+               [](size_t) { return textarray(); });
+        // Open FOR loops name their variable by slot.
+        for (forframe& frame : fors_) {
+            const auto found = frame.slot >= 0 && static_cast<size_t>(frame.slot) < numnames.size()
+                                   ? std::find(loaded.numvarnames.begin(), loaded.numvarnames.end(),
+                                               numnames[static_cast<size_t>(frame.slot)])
+                                   : loaded.numvarnames.end();
+            frame.slot = found == loaded.numvarnames.end()
+                             ? -1
+                             : static_cast<int>(found - loaded.numvarnames.begin());
         }
     }
 
-    void run() {
+    // Runs from the first statement, with the return-line stack emptied and every file closed at
+    // the end.
+    void run() { run(0, false); }
+
+    // Runs from statement `from`. A kept run (a session's) leaves the return-line stack, the
+    // loops and the files as they are when it stops, for CONT and the direct lines after it.
+    void run(int from, bool kept) {
+        pc_ = from;
+        resumeat_ = -1;
         breakrequested = false;
-        clearstack();
-        const long long limit = options_.statementlimit;
+        if (!kept)
+            clearstack();
+        const long long limit = options_->statementlimit;
         long long counted = 0;
-        const int count = static_cast<int>(statements_.size());
+        const int count = static_cast<int>(statements_->size());
         try {
             for (;;) {
                 try {
                     while (pc_ < count) {
                         current_ = pc_;
-                        const statement& s = statements_[static_cast<size_t>(pc_++)];
-                        if (breakrequested.load(std::memory_order_relaxed))
+                        const statement& s = (*statements_)[static_cast<size_t>(pc_++)];
+                        if (breakrequested.load(std::memory_order_relaxed)) {
+                            resumeat_ = current_;
                             raise(failure::breakin);
+                        }
                         deliverwhendue(deliveryintervalms);
                         if (++counted > limit && limit > 0)
                             raise(failure::statementlimit);
+                        const bool jumpedinto = jumpedinto_;
+                        jumpedinto_ = false;
+                        if (tracing_ && s.line != directline && !jumpedinto &&
+                            (current_ == 0 ||
+                             (*statements_)[static_cast<size_t>(current_ - 1)].line != s.line))
+                            classicwrite("[" + std::to_string(s.line) + "]");
                         if (!execute(s))
                             break;
                     }
@@ -145,34 +194,80 @@ template <bool classic> class machine {
                         throw f;
                 }
             }
-            if (options_.statementsrun)
-                *options_.statementsrun = counted;
-            files_.closeall();
+            if (options_->statementsrun)
+                *options_->statementsrun = counted;
+            if (endedinprogram(kept))
+                files_.closeall();
         } catch (const runfailure& f) {
-            ending();
-            const int line = statements_[static_cast<size_t>(current_)].line;
+            ending(kept);
+            const int line = (*statements_)[static_cast<size_t>(current_)].line;
+            noteerror(f.number, line);
             throw basicerror(f.kind, line, message(f, line), f.number);
         } catch (const gwerror& e) {
-            ending();
+            ending(kept);
             const runfailure f{failureoferror(e.number()), e.number()};
-            const int line = statements_[static_cast<size_t>(current_)].line;
+            const int line = (*statements_)[static_cast<size_t>(current_)].line;
+            noteerror(f.number, line);
             throw basicerror(f.kind, line, message(f, line), f.number);
         } catch (const basicerror&) {
-            ending();
+            ending(kept);
             throw;
         } catch (const zov::error& e) {
             // A failure of the runtime's services (a wave missing from the sound bank): its own
             // message, with the line.
-            ending();
-            const int line = statements_[static_cast<size_t>(current_)].line;
+            ending(kept);
+            const int line = (*statements_)[static_cast<size_t>(current_)].line;
             throw basicerror(failure::illegalfunctioncall, line,
                              failuremessage(failure::illegalfunctioncall, line, e.what()), 5);
         } catch (...) {
-            ending();
+            ending(kept);
             throw;
         }
-        clearstack();
+        if (endedinprogram(kept)) {
+            clearstack();
+            fors_.clear();
+            gosubs_.clear();
+        }
     }
+
+    // Forgets the variables, loops, return points, the error handler and the place in the data;
+    // the files stay open and TRON stays.
+    void forget() {
+        program_ = nullptr;
+        numvars_.clear();
+        textvars_.clear();
+        numarrays_.clear();
+        textarrays_.clear();
+        parkednum_.clear();
+        parkedtext_.clear();
+        parkednumarrays_.clear();
+        parkedtextarrays_.clear();
+        fors_.clear();
+        gosubs_.clear();
+        clearstack();
+        datanext_ = 0;
+        totalelements_ = 0;
+        textbytes_ = 0;
+        functiondepth_ = 0;
+        handler_ = -1;
+        inhandler_ = false;
+        errornumber_ = errorline_ = errorstatement_ = 0;
+        resumeat_ = -1;
+    }
+
+    // The statement CONT goes on at after STOP or a break, -1 after anything else.
+    int resumeat() const { return resumeat_; }
+    // The statement that ran last.
+    int laststatement() const { return current_; }
+    // ERR and ERL after an error that ended a run, or one of the direct mode's own.
+    void noteerror(int number, int line) {
+        if (number > 0) {
+            errornumber_ = number;
+            errorline_ = line;
+        }
+    }
+    bool tracing() const { return tracing_; }
+    void settracing(bool on) { tracing_ = on; }
 
   private:
     static constexpr int maxfunctiondepth = 64; // DEF FN calling DEF FN
@@ -198,9 +293,18 @@ template <bool classic> class machine {
         size_t fordepth;
     };
 
-    const program& program_;
-    const std::vector<statement>& statements_;
-    const runoptions& options_;
+    const program* program_ = nullptr;
+    const std::vector<statement>* statements_ = nullptr;
+    const runoptions* options_ = nullptr;
+    // Variables that the program bound last does not name, by name.
+    std::map<std::string, num> parkednum_;
+    std::map<std::string, ansistring> parkedtext_;
+    std::map<std::string, numarray> parkednumarrays_;
+    std::map<std::string, textarray> parkedtextarrays_;
+    int resumeat_ = -1;
+    bool tracing_ = false; // TRON
+    // WEND and RESUME go to a statement, not to the start of its line: TRON writes no number.
+    bool jumpedinto_ = false;
     std::vector<num> numvars_;
     std::vector<ansistring> textvars_;
     std::vector<numarray> numarrays_;
@@ -230,7 +334,37 @@ template <bool classic> class machine {
             return 0.0;
     }
 
-    void ending() {
+    // Whether a run that ended without an error ended the program: a direct line that ran to its
+    // end leaves the program's files, loops and return points to CONT.
+    bool endedinprogram(bool kept) const {
+        return !kept || program_->directstart < 0 || current_ < program_->directstart;
+    }
+
+    template <typename value>
+    static void park(const std::vector<std::string>& names, std::vector<value>& slots,
+                     std::map<std::string, value>& parked) {
+        for (size_t i = 0; i < slots.size() && i < names.size(); ++i)
+            parked[names[i]] = std::move(slots[i]);
+        slots.clear();
+    }
+    template <typename value, typename initial>
+    static void unpark(const std::vector<std::string>& names, std::vector<value>& slots,
+                       std::map<std::string, value>& parked, initial&& make) {
+        slots.clear();
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto found = parked.find(names[i]);
+            if (found == parked.end()) {
+                slots.push_back(make(i));
+            } else {
+                slots.push_back(std::move(found->second));
+                parked.erase(found);
+            }
+        }
+    }
+
+    void ending(bool kept) {
+        if (kept)
+            return;
         clearstack();
         try {
             files_.closeall();
@@ -240,11 +374,17 @@ template <bool classic> class machine {
 
     std::string message(const runfailure& f, int line) const {
         if constexpr (classic) {
+            // The direct line's errors name no line.
+            const std::string where = line == directline ? "" : " in " + std::to_string(line);
             if (f.number > 0)
-                return errormessage(f.number) + " in " + std::to_string(line);
+                return errormessage(f.number) + where;
             if (f.kind == failure::breakin)
-                return "Break in " + std::to_string(line);
+                return "Break" + where;
         }
+        // GW-BASIC's errors that the terminal's dialect has no text for (ERROR 2 for a line that
+        // cannot be read) say GW-BASIC's message.
+        if (f.kind == failure::classicerror)
+            return failuremessage(f.kind, line, errormessage(f.number));
         return failuremessage(f.kind, line);
     }
 
@@ -252,9 +392,14 @@ template <bool classic> class machine {
     bool trap(const runfailure& f) {
         if (!classic || handler_ < 0 || inhandler_ || f.number == 0)
             return false;
+        // Neither a RESUME without an error nor an error of the direct line is the program's
+        // handler's to take.
+        const statement& failing = (*statements_)[static_cast<size_t>(current_)];
+        if (failing.kind == st::resume || failing.line == directline)
+            return false;
         errornumber_ = f.number;
         errorstatement_ = current_;
-        errorline_ = statements_[static_cast<size_t>(current_)].line;
+        errorline_ = (*statements_)[static_cast<size_t>(current_)].line;
         inhandler_ = true;
         pc_ = handler_;
         return true;
@@ -332,9 +477,9 @@ template <bool classic> class machine {
             return value;
         }
     }
-    numberkind kindofvar(int slot) const { return program_.numkinds[static_cast<size_t>(slot)]; }
+    numberkind kindofvar(int slot) const { return program_->numkinds[static_cast<size_t>(slot)]; }
     numberkind kindofarray(int slot) const {
-        return program_.arraykinds[static_cast<size_t>(slot)];
+        return program_->arraykinds[static_cast<size_t>(slot)];
     }
 
     // --- Values ---
@@ -762,7 +907,7 @@ template <bool classic> class machine {
 
     // The parameters take the arguments for the time of the call and get their values back after.
     template <typename result, typename evaluate> result call(const node& n, evaluate&& body) {
-        const userfunction& f = program_.functions[static_cast<size_t>(n.slot)];
+        const userfunction& f = program_->functions[static_cast<size_t>(n.slot)];
         if (!f.defined)
             raisenumber(18); // Undefined user function
         if (f.parameters.size() != n.args.size())
@@ -955,7 +1100,7 @@ template <bool classic> class machine {
                 raise(failure::breakin);
             const ansistring key = getkey();
             if (key.empty()) {
-                if (options_.keysended && options_.keysended())
+                if (options_->keysended && options_->keysended())
                     raise(failure::inputpastend);
                 continue;
             }
@@ -1160,9 +1305,9 @@ template <bool classic> class machine {
             raise(failure::gosubtoodeep);
         // The return-line stack holds the line RETURN goes back to; the statement within it is
         // kept here beside it.
-        const int returnline = pc_ < static_cast<int>(statements_.size())
-                                   ? statements_[static_cast<size_t>(pc_)].line
-                                   : statements_.back().line;
+        const int returnline = pc_ < static_cast<int>(statements_->size())
+                                   ? (*statements_)[static_cast<size_t>(pc_)].line
+                                   : statements_->back().line;
         pushline(returnline);
         gosubs_.push_back({pc_, fors_.size()});
         pc_ = to;
@@ -1171,8 +1316,13 @@ template <bool classic> class machine {
     // Asks for one line; the end of input ends the run.
     ansistring ask(const ansistring& prompt) {
         ansistring answer;
-        if (!options_.input || !options_.input(prompt, answer))
-            raise(breakrequested ? failure::breakin : failure::inputpastend);
+        if (!options_->input || !options_->input(prompt, answer)) {
+            if (!breakrequested)
+                raise(failure::inputpastend);
+            // A break while the answer is typed: CONT asks again.
+            resumeat_ = current_;
+            raise(failure::breakin);
+        }
         return answer;
     }
 
@@ -1271,9 +1421,9 @@ template <bool classic> class machine {
 
     void read(const statement& s) {
         for (const target& t : s.vars) {
-            if (datanext_ >= program_.data.size())
+            if (datanext_ >= program_->data.size())
                 raise(failure::outofdata);
-            const datum& item = program_.data[datanext_++];
+            const datum& item = program_->data[datanext_++];
             if (istexttarget(t)) {
                 assign(t, item.text);
             } else if constexpr (classic) {
@@ -1483,6 +1633,7 @@ template <bool classic> class machine {
             pc_ = errorstatement_ + 1;
         else
             jump(s.jumpto);
+        jumpedinto_ = s.slot != 2;
     }
 
     void locate(const statement& s) {
@@ -1595,6 +1746,7 @@ template <bool classic> class machine {
             if (s.jumpto < 0)
                 raise(failure::wendwithoutwhile);
             pc_ = s.jumpto;
+            jumpedinto_ = true;
             return true;
         case st::dim:
             dim(s);
@@ -1611,7 +1763,11 @@ template <bool classic> class machine {
             files_.closeall();
             return false;
         case st::stop:
+            resumeat_ = pc_;
             raise(failure::breakin);
+        case st::trace:
+            tracing_ = s.slot != 0;
+            return true;
         case st::randomize:
             randomizestatement(s);
             return true;
@@ -1770,6 +1926,91 @@ void runprogram(const program& loaded, const runoptions& options) {
         machine<false>(loaded, options).run();
     else
         machine<true>(loaded, options).run();
+}
+
+struct sessionmachine::machines {
+    std::unique_ptr<machine<true>> classic;
+    std::unique_ptr<machine<false>> terminal;
+};
+
+sessionmachine::sessionmachine() : machines_(std::make_unique<machines>()) {}
+sessionmachine::~sessionmachine() = default;
+
+void sessionmachine::clear() {
+    // The files close before new ones can open under the same numbers.
+    machines_->classic.reset();
+    machines_->terminal.reset();
+    clearstack();
+}
+
+void sessionmachine::forgetvariables() {
+    if (machines_->classic)
+        machines_->classic->forget();
+    if (machines_->terminal)
+        machines_->terminal->forget();
+}
+
+void sessionmachine::run(const loadedprogram& loaded, int from, const runoptions& options) {
+    if (loaded->terminal) {
+        machines_->classic.reset();
+        if (!machines_->terminal) {
+            machines_->terminal = std::make_unique<machine<false>>();
+            machines_->terminal->settracing(tracing_);
+        }
+        machines_->terminal->bind(*loaded, options);
+    } else {
+        machines_->terminal.reset();
+        if (!machines_->classic) {
+            machines_->classic = std::make_unique<machine<true>>();
+            machines_->classic->settracing(tracing_);
+        }
+        machines_->classic->bind(*loaded, options);
+    }
+    // The machine refers to the program until the next run binds another.
+    running_ = loaded;
+    struct traced {
+        sessionmachine& session;
+        ~traced() { session.tracing_ = session.tracing(); }
+    } keeptrace{*this};
+    if (machines_->terminal)
+        machines_->terminal->run(from, true);
+    else
+        machines_->classic->run(from, true);
+}
+
+void sessionmachine::settracing(bool on) {
+    tracing_ = on;
+    if (machines_->terminal)
+        machines_->terminal->settracing(on);
+    if (machines_->classic)
+        machines_->classic->settracing(on);
+}
+
+int sessionmachine::resumeat() const {
+    if (machines_->terminal)
+        return machines_->terminal->resumeat();
+    return machines_->classic ? machines_->classic->resumeat() : -1;
+}
+
+void sessionmachine::noteerror(int number) {
+    if (!machines_->terminal && !machines_->classic) {
+        machines_->classic = std::make_unique<machine<true>>();
+        machines_->classic->settracing(tracing_);
+    }
+    if (machines_->classic)
+        machines_->classic->noteerror(number, directline);
+}
+
+int sessionmachine::laststatement() const {
+    if (machines_->terminal)
+        return machines_->terminal->laststatement();
+    return machines_->classic ? machines_->classic->laststatement() : -1;
+}
+
+bool sessionmachine::tracing() const {
+    if (machines_->terminal)
+        return machines_->terminal->tracing();
+    return machines_->classic ? machines_->classic->tracing() : tracing_;
 }
 
 } // namespace zov::basic

@@ -53,6 +53,9 @@ TEST(commandline, ReadsWhatIsAskedFor) {
         // The value of an option is never read as an option, nor anything after "--".
         {{"--speech-log", "--help"}, request::window, "", false, false, "--help"},
         {{"--console", "--version"}, request::console, "--version", false, false, ""},
+        // Without a program, the console's direct mode.
+        {{"--console"}, request::console, "", false, false, ""},
+        {{"--console", "--speech", "--speech-log=l"}, request::console, "", true, false, "l"},
         {{"--", "--help"}, request::window, "--help", false, false, ""},
         // The window system's own options pass.
         {{"-platform", "offscreen", "game.bas"}, request::window, "game.bas", false, false, ""},
@@ -81,7 +84,6 @@ TEST(commandline, RefusesMistakesNamingThem) {
         {{"--consol", "x.bas"}, "unknown option '--consol'"},
         {{"x.bas", "-x"}, "unknown option '-x'"},
         {{"--speech=yes", "--console", "a.bas"}, "unknown option '--speech=yes'"},
-        {{"--console"}, "option '--console' needs a value"},
         {{"--console="}, "option '--console' needs a value"},
         {{"game.bas", "--speech-log"}, "option '--speech-log' needs a value"},
         {{"--console", "a.bas", "--bogus"}, "unknown option '--bogus'"},

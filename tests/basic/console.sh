@@ -153,7 +153,7 @@ grep -q '^interpret: sound stays off: ' err.txt && grep -q '^interpret: speech s
 
 # The command line: a mistake is named in one line followed by the usage line, exit 2, before
 # anything starts.
-for arguments in '--speech' '--sound prog.bas' '--speech --sound' '--speech --console' \
+for arguments in '--speech' '--sound prog.bas' '--speech --sound' '--console=' \
     '--consol prog.bas' '--console prog.bas --bogus' '--console prog.bas other.bas' 'a.bas b.bas'; do
     # shellcheck disable=SC2086 # the arguments are split on purpose
     "$interpret" $arguments </dev/null >out.txt 2>err.txt
@@ -236,6 +236,24 @@ for program in '20 SLEEP 100000' '20 SOUND 440,1,0'; do
     endwait "a key in $program" 0
     grep -qx done out.txt || fail "a key in $program: printed <<$(cat out.txt)>>"
 done
+
+# The direct mode (no program named): Ctrl+C stops a program that a typed RUN started, with
+# "Break in N" on standard output as GW-BASIC writes it, and the session goes on with the next
+# typed line; its variables stay.
+rm -f out.txt err.txt in.fifo
+mkfifo in.fifo
+"$interpret" --console <in.fifo >out.txt 2>err.txt &
+running=$!
+pids+=("$running")
+exec 4>in.fifo
+printf '10 A=7: PRINT "waiting"\n20 GOTO 20\nRUN\n' >&4
+for _ in $(seq 600); do grep -qx waiting out.txt && break; sleep 0.05; done
+kill -INT "$running"
+for _ in $(seq 600); do grep -qx 'Break in 20' out.txt && break; sleep 0.05; done
+printf 'PRINT A\nSYSTEM\n' >&4
+endwait "Ctrl+C in the direct mode" 0
+tail -n 6 out.txt | tr '\n' '|' | grep -qx 'Break in 20|Ok|PRINT A| 7|Ok|SYSTEM|' ||
+    fail "Ctrl+C in the direct mode: printed <<$(cat out.txt)>>"
 
 [ $failed = 0 ] && echo "console: passed"
 exit $failed
