@@ -110,7 +110,14 @@ std::string soundchunks(const std::string& bytes, const std::string& filename,
     };
     std::string kept = bytes.substr(0, 12);
     std::size_t pos = 12;
+    bool format = false;
     while (pos + 8 <= bytes.size()) {
+        // A second format is a damaged file, and one that sends libsndfile round without end.
+        if (bytes.compare(pos, 4, "fmt ") == 0) {
+            if (format)
+                throw membererror(filename, member, "it has two 'fmt ' chunks");
+            format = true;
+        }
         const std::uint64_t length = field(pos + 4);
         const std::size_t available = bytes.size() - pos - 8;
         const std::size_t taken =

@@ -235,6 +235,14 @@ TEST(soundbankreader, RefusesBadInputNamingTheFileAndTheMember) {
                                            28)}});
          },
          "snd1.wav"},
+        {"a WAV of two formats",
+         [] {
+             // The second, damaged, once held the decoder in an endless loop.
+             const std::string damaged =
+                 chunk("fmt ", std::string("INFOda\0\0\0\0\0\xff\xf8\xff\xff\xff", 16));
+             return bankof({{"snd2.wav", riffwave(pcmformat + damaged + chunk("data", "ab"))}});
+         },
+         "snd2.wav"},
         {"a WAV without samples",
          [] {
              return bankof({{"click1.wav", wavof({})}});
