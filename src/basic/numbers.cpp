@@ -194,15 +194,55 @@ gwnumber largest(numberkind kind, bool negative) {
     return gwnumber::fromparts(kind, negative, 255, ~0ull);
 }
 
+// The value of an integer, or of a single that is a whole number below 2^24 in magnitude: the
+// numbers whose sums, differences and products below 2^24 the float arithmetic gives exactly, so
+// that they can be worked out as integers (loop counters, indexes, counts).
+bool smallwhole(const gwnumber& x, long long& value) {
+    if (x.isinteger()) {
+        value = x.intvalue();
+        return true;
+    }
+    if (x.kind() != numberkind::single)
+        return false;
+    if (x.exponent() == 0) {
+        value = 0;
+        return true;
+    }
+    const int shift = 192 - x.exponent(); // the value is the mantissa shifted right this far
+    if (shift < 40 || shift > 63 || (x.mantissa() & ((std::uint64_t{1} << shift) - 1)) != 0)
+        return false;
+    value = static_cast<long long>(x.mantissa() >> shift);
+    if (x.isnegative())
+        value = -value;
+    return true;
+}
+
+// A single from an exact whole result, when it is below 2^24 in magnitude.
+bool exactsingle(long long value, gwnumber& out) {
+    constexpr long long limit = 1LL << 24;
+    if (value <= -limit || value >= limit)
+        return false;
+    out = fromint(numberkind::single, value);
+    return true;
+}
+
 } // namespace
 
 gwnumber add(const gwnumber& left, const gwnumber& right) {
+    long long a, b;
+    gwnumber exact;
+    if (smallwhole(left, a) && smallwhole(right, b) && exactsingle(a + b, exact))
+        return exact;
     gwnumber l, r;
     const numberkind kind = floatpair(left, right, l, r);
     return normalise(kind, adddenormal(kind, denormal(l), denormal(r)));
 }
 
 gwnumber subtract(const gwnumber& left, const gwnumber& right) {
+    long long a, b;
+    gwnumber exact;
+    if (smallwhole(left, a) && smallwhole(right, b) && exactsingle(a - b, exact))
+        return exact;
     gwnumber l, r;
     const numberkind kind = floatpair(left, right, l, r);
     denormalform rd = denormal(r);
@@ -211,6 +251,10 @@ gwnumber subtract(const gwnumber& left, const gwnumber& right) {
 }
 
 gwnumber multiply(const gwnumber& left, const gwnumber& right) {
+    long long a, b;
+    gwnumber exact;
+    if (smallwhole(left, a) && smallwhole(right, b) && exactsingle(a * b, exact))
+        return exact;
     gwnumber l, r;
     const numberkind kind = floatpair(left, right, l, r);
     return multiplyfloats(kind, l, r);
