@@ -23,7 +23,9 @@ bool linestore::renumber(int start, int from, int step, std::vector<std::string>
             return false;
     }
     std::map<int, ansistring> renumbered;
-    for (const auto& [number, text] : lines_) {
+    for (const auto& entry : lines_) {
+        const int number = entry.first;
+        const ansistring& text = entry.second;
         const auto found = renamed.find(number);
         const int now = found == renamed.end() ? number : found->second;
         renumbered[now] = changelinereferences(text, [&](int& line) {
