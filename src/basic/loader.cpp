@@ -1,5 +1,7 @@
 // The loader: source text to the program's flat list of statements.
 #include "basic/basictexts.h"
+#include "basic/sourcelines.h"
+#include "basic/tokens.h"
 #include "basic/files.h"
 #include "basic/program.h"
 #include "basic/reservedwords.h"
@@ -21,590 +23,6 @@
 namespace zov::basic {
 namespace {
 
-// --- Source text to numbered lines -------------------------------------------------------------
-
-struct sourceline {
-    int fileline;    // 1-based
-    int number;      // the program's line number
-    ansistring text; // Windows-1250, after the number
-};
-
-// The program line number a file line starts with, or -1.
-int leadingnumber(std::string_view text) {
-    size_t p = 0;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
-        ++p;
-    // Every digit counts, leading zeros too; a number past 2^30 stays there (too large either way).
-    constexpr long long cap = 1LL << 30;
-    long long number = 0;
-    size_t digits = 0;
-    for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p, ++digits)
-        number = std::min(number * 10 + (text[p] - '0'), cap);
-    return digits == 0 ? -1 : static_cast<int>(number);
-}
-
-// The length of the UTF-8 sequence at `p` and its code point, or 0 when it is malformed.
-size_t utf8sequence(std::string_view text, size_t p, char32_t& codepoint) {
-    const auto lead = static_cast<unsigned char>(text[p]);
-    size_t length;
-    char32_t minimum;
-    if (lead < 0x80) {
-        codepoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, codepoint = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, codepoint = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, codepoint = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (p + length > text.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        const auto trail = static_cast<unsigned char>(text[p + i]);
-        if ((trail & 0xC0) != 0x80)
-            return 0;
-        codepoint = (codepoint << 6) | (trail & 0x3F);
-    }
-    if (codepoint < minimum || codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-bool isutf8(std::string_view text) {
-    char32_t codepoint;
-    for (size_t p = 0; p < text.size();) {
-        const size_t length = utf8sequence(text, p, codepoint);
-        if (length == 0)
-            return false;
-        p += length;
-    }
-    return true;
-}
-
-std::vector<std::string_view> splitlines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t p = 0; p < text.size(); ++p) {
-        if (text[p] == '\n' || text[p] == '\r') {
-            lines.push_back(text.substr(start, p - start));
-            if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n')
-                ++p;
-            start = p + 1;
-        }
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
-
-[[noreturn]] void fail(failure kind, int line, const std::string& detail = {}) {
-    throw basicerror(kind, line, failuremessage(kind, line, detail));
-}
-
-// The numbered lines of the source in its order.
-std::vector<sourceline> readunsortedlines(std::string_view source) {
-    if (source.size() > maxsourcebytes)
-        fail(failure::toolong, 0);
-    if (source.substr(0, 3) == "\xEF\xBB\xBF")
-        source.remove_prefix(3);
-    const bool utf8 = isutf8(source);
-    std::vector<sourceline> lines;
-    int fileline = 0;
-    for (const std::string_view raw : splitlines(source)) {
-        ++fileline;
-        const int number = leadingnumber(raw);
-        ansistring text;
-        if (utf8) {
-            char32_t codepoint;
-            for (size_t p = 0; p < raw.size();) {
-                const size_t length = utf8sequence(raw, p, codepoint);
-                const int byte = ansifromunicode(codepoint);
-                if (byte < 0)
-                    fail(failure::encoding, number >= 0 ? number : fileline);
-                text += static_cast<char>(byte);
-                p += length;
-            }
-        } else {
-            text = raw;
-        }
-        if (text.find_first_not_of(" \t") == ansistring::npos)
-            continue;
-        // Expressions nest by their operators too, and the runner evaluates them recursively.
-        if (text.size() > maxlinelength)
-            fail(failure::linetoolong, number >= 0 ? number : fileline);
-        if (number < 0)
-            fail(failure::nolinenumber, fileline);
-        if (number > maxlinenumber)
-            fail(failure::syntax, fileline, expectedphrase(textid::expectedlinenumber));
-        size_t p = text.find_first_not_of(" \t");
-        while (p < text.size() && text[p] >= '0' && text[p] <= '9')
-            ++p;
-        lines.push_back({fileline, number, text.substr(p)});
-    }
-    return lines;
-}
-
-std::vector<sourceline> readlines(std::string_view source) {
-    std::vector<sourceline> lines = readunsortedlines(source);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const sourceline& a, const sourceline& b) { return a.number < b.number; });
-    for (size_t i = 1; i < lines.size(); ++i)
-        if (lines[i].number == lines[i - 1].number)
-            fail(failure::duplicateline, lines[i].number);
-    return lines;
-}
-
-// --- Tokens ------------------------------------------------------------------------------------
-
-enum class kw {
-    none,
-    rem,
-    let,
-    print,
-    input,
-    go_to,
-    gosub,
-    ret,
-    on,
-    if_,
-    then,
-    else_,
-    for_,
-    to,
-    step,
-    next,
-    while_,
-    wend,
-    dim,
-    data,
-    read,
-    restore,
-    end,
-    stop,
-    randomize,
-    cls,
-    sound,
-    beep,
-    click,
-    say,
-    sleep,
-    not_,
-    and_,
-    or_,
-    mod,
-    // the classic dialect's own
-    xor_,
-    eqv,
-    imp,
-    defint,
-    defsng,
-    defdbl,
-    defstr,
-    def,
-    fn,
-    swap,
-    erase,
-    locate,
-    write,
-    line,
-    resume,
-    error,
-    open,
-    close,
-    kill,
-    name,
-    option,
-    using_,
-    tab,
-    spc,
-    color,
-    key,
-    width,
-    off,
-    play,
-    tron,
-    troff,
-    function, // a built-in function: `fn` says which
-};
-
-struct functioninfo {
-    const char* name;
-    op kind;
-    const char* args; // 'n' number, 's' text; after '|' optional
-};
-
-constexpr std::array functions{
-    functioninfo{"INKEY$", op::fninkey, ""},   functioninfo{"TIME$", op::fntime, ""},
-    functioninfo{"DATE$", op::fndate, ""},     functioninfo{"TIMER", op::fntimer, ""},
-    functioninfo{"RND", op::fnrnd, "|n"},      functioninfo{"LEFT$", op::fnleft, "sn"},
-    functioninfo{"RIGHT$", op::fnright, "sn"}, functioninfo{"MID$", op::fnmid, "sn|n"},
-    functioninfo{"LEN", op::fnlen, "s"},       functioninfo{"INSTR", op::fninstr, "*"},
-    functioninfo{"VAL", op::fnval, "s"},       functioninfo{"STR$", op::fnstr, "n"},
-    functioninfo{"CHR$", op::fnchr, "n"},      functioninfo{"ASC", op::fnasc, "s"},
-    functioninfo{"UCASE$", op::fnucase, "s"},  functioninfo{"LCASE$", op::fnlcase, "s"},
-    functioninfo{"INT", op::fnint, "n"},       functioninfo{"FIX", op::fnfix, "n"},
-    functioninfo{"ABS", op::fnabs, "n"},       functioninfo{"SGN", op::fnsgn, "n"},
-    functioninfo{"SQR", op::fnsqr, "n"},       functioninfo{"SIN", op::fnsin, "n"},
-    functioninfo{"COS", op::fncos, "n"},       functioninfo{"TAN", op::fntan, "n"},
-    functioninfo{"ATN", op::fnatn, "n"},       functioninfo{"EXP", op::fnexp, "n"},
-    functioninfo{"LOG", op::fnlog, "n"},       functioninfo{"PEEK", op::fnpeek, "n"},
-    // the classic dialect's own
-    functioninfo{"CINT", op::fncint, "n"},     functioninfo{"CSNG", op::fncsng, "n"},
-    functioninfo{"CDBL", op::fncdbl, "n"},     functioninfo{"HEX$", op::fnhex, "n"},
-    functioninfo{"OCT$", op::fnoct, "n"},      functioninfo{"SPACE$", op::fnspace, "n"},
-    functioninfo{"STRING$", op::fnstring, "n*"}, functioninfo{"POS", op::fnpos, "n"},
-    functioninfo{"CSRLIN", op::fncsrlin, ""},  functioninfo{"ERR", op::fnerr, ""},
-    functioninfo{"ERL", op::fnerl, ""},        functioninfo{"FRE", op::fnfre, "*"},
-    functioninfo{"EOF", op::fneof, "n"},       functioninfo{"LOF", op::fnlof, "n"},
-    functioninfo{"INPUT$", op::fninputs, "n|n"},
-};
-// The first function of the classic dialect's own; the terminal's own are before it.
-constexpr size_t firstclassicfunction = 28;
-
-const std::unordered_map<std::string, kw>& keywords() {
-    static const std::unordered_map<std::string, kw> table{
-        {"REM", kw::rem},      {"LET", kw::let},     {"PRINT", kw::print},
-        {"INPUT", kw::input},  {"GOTO", kw::go_to},  {"GOSUB", kw::gosub},
-        {"RETURN", kw::ret},   {"ON", kw::on},       {"IF", kw::if_},
-        {"THEN", kw::then},    {"ELSE", kw::else_},  {"FOR", kw::for_},
-        {"TO", kw::to},        {"STEP", kw::step},   {"NEXT", kw::next},
-        {"WHILE", kw::while_}, {"WEND", kw::wend},   {"DIM", kw::dim},
-        {"DATA", kw::data},    {"READ", kw::read},   {"RESTORE", kw::restore},
-        {"END", kw::end},      {"STOP", kw::stop},   {"RANDOMIZE", kw::randomize},
-        {"CLS", kw::cls},      {"SOUND", kw::sound}, {"BEEP", kw::beep},
-        {"CLICK", kw::click},  {"SAY", kw::say},     {"SLEEP", kw::sleep},
-        {"NOT", kw::not_},     {"AND", kw::and_},    {"OR", kw::or_},
-        {"MOD", kw::mod},      {"OPTION", kw::option},
-    };
-    return table;
-}
-
-// The classic dialect's statements and operators beside those it shares with the terminal's.
-const std::unordered_map<std::string, kw>& classickeywords() {
-    static const std::unordered_map<std::string, kw> table{
-        {"XOR", kw::xor_},      {"EQV", kw::eqv},       {"IMP", kw::imp},
-        {"DEFINT", kw::defint}, {"DEFSNG", kw::defsng}, {"DEFDBL", kw::defdbl},
-        {"DEFSTR", kw::defstr}, {"DEF", kw::def},       {"FN", kw::fn},
-        {"SWAP", kw::swap},     {"ERASE", kw::erase},   {"LOCATE", kw::locate},
-        {"WRITE", kw::write},   {"LINE", kw::line},     {"RESUME", kw::resume},
-        {"ERROR", kw::error},   {"OPEN", kw::open},     {"CLOSE", kw::close},
-        {"KILL", kw::kill},     {"NAME", kw::name},     {"USING", kw::using_},
-        {"TAB", kw::tab},       {"SPC", kw::spc},       {"COLOR", kw::color},
-        {"KEY", kw::key},       {"WIDTH", kw::width},   {"OFF", kw::off},
-        {"PLAY", kw::play},     {"TRON", kw::tron},     {"TROFF", kw::troff},
-    };
-    return table;
-}
-
-// The terminal's own words, names in the classic dialect.
-bool terminalonly(kw word) {
-    return word == kw::click || word == kw::say || word == kw::sleep;
-}
-
-int functionindex(const std::string& name) {
-    for (size_t i = 0; i < functions.size(); ++i)
-        if (name == functions[i].name)
-            return static_cast<int>(i);
-    return -1;
-}
-
-// Two-character operators get codes above any byte.
-enum sym : int { le = 256, ge, ne };
-
-struct token {
-    enum kind { tend, tnumber, ttext, tname, tkeyword, tsymbol, trest } type = tend;
-    double number = 0;
-    gwnumber constant; // a number's value in the classic dialect
-    ansistring text; // a text's bytes, a name in capitals with its "$", a rest's raw bytes
-    kw word = kw::none;
-    int fn = -1;
-    int symbol = 0;
-};
-
-bool isletter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool isdigitchar(char c) {
-    return c >= '0' && c <= '9';
-}
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-class lexer {
-  public:
-    lexer(const ansistring& text, int line, bool classic)
-        : text_(text), line_(line), classic_(classic) {}
-
-    std::vector<token> tokens() {
-        std::vector<token> out;
-        for (;;) {
-            while (p_ < text_.size() && (text_[p_] == ' ' || text_[p_] == '\t'))
-                ++p_;
-            if (p_ >= text_.size())
-                break;
-            const char c = text_[p_];
-            token t;
-            if (c == '\'') {
-                t.type = token::tkeyword, t.word = kw::rem;
-                out.push_back(t);
-                p_ = text_.size();
-                break;
-            }
-            if (classic_ && (isdigitchar(c) || c == '&' ||
-                             (c == '.' && p_ + 1 < text_.size() && isdigitchar(text_[p_ + 1])))) {
-                t.type = token::tnumber;
-                readclassicnumber(t);
-            } else if (isdigitchar(c) ||
-                (c == '.' && p_ + 1 < text_.size() && isdigitchar(text_[p_ + 1]))) {
-                t.type = token::tnumber;
-                t.number = readnumber();
-            } else if (c == '&' && p_ + 1 < text_.size() && upper(text_[p_ + 1]) == 'H') {
-                t.type = token::tnumber;
-                t.number = readhex();
-            } else if (c == '"') {
-                t.type = token::ttext;
-                const size_t close = text_.find('"', p_ + 1);
-                const size_t stop = close == ansistring::npos ? text_.size() : close;
-                t.text = text_.substr(p_ + 1, stop - p_ - 1);
-                p_ = close == ansistring::npos ? text_.size() : close + 1;
-            } else if (isletter(c)) {
-                readword(t);
-                if (t.type == token::tkeyword && (t.word == kw::rem || t.word == kw::data)) {
-                    out.push_back(t);
-                    readrest(t.word == kw::data, out);
-                    continue;
-                }
-            } else {
-                t.type = token::tsymbol;
-                t.symbol = static_cast<unsigned char>(c);
-                ++p_;
-                const char n = p_ < text_.size() ? text_[p_] : '\0';
-                if (c == '<' && n == '=')
-                    t.symbol = le, ++p_;
-                else if (c == '>' && n == '=')
-                    t.symbol = ge, ++p_;
-                else if (c == '=' && n == '<')
-                    t.symbol = le, ++p_;
-                else if (c == '=' && n == '>')
-                    t.symbol = ge, ++p_;
-                else if ((c == '<' && n == '>') || (c == '>' && n == '<'))
-                    t.symbol = ne, ++p_;
-            }
-            out.push_back(std::move(t));
-        }
-        out.push_back(token{});
-        return out;
-    }
-
-  private:
-    const ansistring& text_;
-    int line_;
-    bool classic_;
-    size_t p_ = 0;
-    bool afterfn_ = false; // the name after FN is read as it is
-
-    double readnumber() {
-        const size_t start = p_;
-        while (p_ < text_.size() && isdigitchar(text_[p_]))
-            ++p_;
-        if (p_ < text_.size() && text_[p_] == '.') {
-            ++p_;
-            while (p_ < text_.size() && isdigitchar(text_[p_]))
-                ++p_;
-        }
-        std::string literal = text_.substr(start, p_ - start);
-        if (p_ < text_.size() && (upper(text_[p_]) == 'E' || upper(text_[p_]) == 'D')) {
-            size_t q = p_ + 1;
-            if (q < text_.size() && (text_[q] == '+' || text_[q] == '-'))
-                ++q;
-            if (q < text_.size() && isdigitchar(text_[q])) {
-                literal += 'E';
-                literal += text_.substr(p_ + 1, q - p_ - 1);
-                p_ = q;
-                while (p_ < text_.size() && isdigitchar(text_[p_]))
-                    literal += text_[p_++];
-            }
-        }
-        // A type mark after a number changes nothing: every number is a double.
-        if (p_ < text_.size() && (text_[p_] == '!' || text_[p_] == '#'))
-            ++p_;
-        return std::strtod(literal.c_str(), nullptr); // too big: inf, an overflow when used
-    }
-
-    double readhex() {
-        p_ += 2;
-        long long value = 0;
-        size_t digits = 0;
-        for (; p_ < text_.size(); ++p_) {
-            const char c = upper(text_[p_]);
-            int digit;
-            if (isdigitchar(c))
-                digit = c - '0';
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else
-                break;
-            if (++digits > 8)
-                fail(failure::syntax, line_, expectedphrase(textid::expectedendofstatement));
-            value = value * 16 + digit;
-        }
-        if (digits == 0)
-            fail(failure::syntax, line_, expectedphrase(textid::expectedexpression));
-        return static_cast<double>(value);
-    }
-
-    void readclassicnumber(token& t) {
-        try {
-            const numberliteral literal = readnumberliteral(text_, p_);
-            if (literal.length == 0)
-                fail(failure::syntax, line_, expectedphrase(textid::expectedexpression));
-            t.constant = literal.value; // a literal beyond the range reads as the largest number
-            p_ += literal.length;
-        } catch (const gwerror&) {
-            fail(failure::overflow, line_);
-        }
-        t.number = t.constant.value();
-    }
-
-    // A name of the classic dialect: letters, digits and dots, and its type sign.
-    void readclassicname(token& t) {
-        const size_t start = p_;
-        while (p_ < text_.size() &&
-               (isletter(text_[p_]) || isdigitchar(text_[p_]) || text_[p_] == '.'))
-            ++p_;
-        t.type = token::tname;
-        for (size_t i = start; i < p_; ++i)
-            t.text += upper(text_[i]);
-        if (p_ < text_.size() &&
-            (text_[p_] == '$' || text_[p_] == '%' || text_[p_] == '!' || text_[p_] == '#'))
-            t.text += text_[p_++];
-    }
-
-    void readclassicword(token& t) {
-        if (afterfn_) {
-            afterfn_ = false;
-            readclassicname(t);
-            return;
-        }
-        // "GO TO" and "GO SUB" written apart.
-        if (upper(text_[p_]) == 'G' && p_ + 1 < text_.size() && upper(text_[p_ + 1]) == 'O') {
-            size_t q = p_ + 2;
-            while (q < text_.size() && text_[q] == ' ')
-                ++q;
-            if (q > p_ + 2) {
-                const std::string_view rest = std::string_view(text_).substr(q);
-                const bool sub = rest.size() >= 3 && upper(rest[0]) == 'S' &&
-                                 upper(rest[1]) == 'U' && upper(rest[2]) == 'B';
-                if (reservedwordat(rest) == "TO" || sub) {
-                    t.type = token::tkeyword;
-                    t.word = sub ? kw::gosub : kw::go_to;
-                    p_ = q + (sub ? 3 : 2);
-                    return;
-                }
-            }
-        }
-        const std::string_view word = reservedwordat(std::string_view(text_).substr(p_));
-        if (word.empty()) {
-            readclassicname(t);
-            return;
-        }
-        p_ += word.size();
-        const std::string spelled(word);
-        t.type = token::tkeyword;
-        if (const auto found = keywords().find(spelled);
-            found != keywords().end() && !terminalonly(found->second)) {
-            t.word = found->second;
-        } else if (const auto own = classickeywords().find(spelled);
-                   own != classickeywords().end()) {
-            t.word = own->second;
-            afterfn_ = t.word == kw::fn;
-        } else if (const int fn = functionindex(spelled);
-                   fn >= 0 && spelled != "UCASE$" && spelled != "LCASE$") {
-            t.word = kw::function, t.fn = fn;
-        } else {
-            // Not built: an error where the parser meets it. OUTPUT reads OUT PUT, as GW-BASIC
-            // has it, and OPEN takes the two.
-            t.word = kw::none;
-            t.text = spelled;
-        }
-    }
-
-    void readword(token& t) {
-        if (classic_) {
-            readclassicword(t);
-            return;
-        }
-        const size_t start = p_;
-        while (p_ < text_.size() &&
-               (isletter(text_[p_]) || isdigitchar(text_[p_]) || text_[p_] == '.'))
-            ++p_;
-        std::string word;
-        for (size_t i = start; i < p_; ++i)
-            word += upper(text_[i]);
-        if (p_ < text_.size() && text_[p_] == '$') {
-            if (const int fn = functionindex(word + "$");
-                fn >= 0 && fn < static_cast<int>(firstclassicfunction)) {
-                ++p_;
-                t.type = token::tkeyword, t.word = kw::function, t.fn = fn;
-                return;
-            }
-        }
-        if (const auto found = keywords().find(word); found != keywords().end()) {
-            t.type = token::tkeyword, t.word = found->second;
-            return;
-        }
-        if (const int fn = functionindex(word); fn >= 0 && fn < int(firstclassicfunction)) {
-            t.type = token::tkeyword, t.word = kw::function, t.fn = fn;
-            return;
-        }
-        // "GOTO100", "THEN20", "TO10": a keyword written against the number after it.
-        size_t letters = 0;
-        while (letters < word.size() && isletter(word[letters]))
-            ++letters;
-        if (letters < word.size() && isdigitchar(word[letters])) {
-            const auto found = keywords().find(word.substr(0, letters));
-            if (found != keywords().end() && word.find('.') == std::string::npos) {
-                t.type = token::tkeyword, t.word = found->second;
-                p_ = start + letters;
-                return;
-            }
-        }
-        t.type = token::tname;
-        t.text = word;
-        if (p_ < text_.size() && text_[p_] == '$') {
-            t.text += '$';
-            ++p_;
-        } else if (p_ < text_.size() && (text_[p_] == '!' || text_[p_] == '#')) {
-            ++p_; // a type mark on a numeric name changes nothing
-        }
-    }
-
-    // REM takes the rest of the line; DATA the rest of its statement.
-    void readrest(bool data, std::vector<token>& out) {
-        token t;
-        t.type = token::trest;
-        size_t stop = text_.size();
-        if (data) {
-            bool quoted = false;
-            for (size_t i = p_; i < text_.size(); ++i) {
-                if (text_[i] == '"')
-                    quoted = !quoted;
-                else if (text_[i] == ':' && !quoted) {
-                    stop = i;
-                    break;
-                }
-            }
-        }
-        t.text = text_.substr(p_, stop - p_);
-        p_ = stop;
-        out.push_back(std::move(t));
-    }
-};
-
 // --- Statements --------------------------------------------------------------------------------
 
 constexpr int endofline = -2; // a jump to the line after, patched when the line is done
@@ -617,7 +35,7 @@ class parser {
 
     void parseline(const sourceline& source) {
         line_ = source.number;
-        tokens_ = lexer(source.text, line_, classic_).tokens();
+        tokens_ = readtokens(source.text, line_, classic_);
         at_ = 0;
         const size_t first = out_.statements.size();
         linestart_[line_] = static_cast<int>(first);
@@ -764,10 +182,10 @@ class parser {
     }
     [[noreturn]] void expected(textid phrase) {
         lastexpected_ = phrase;
-        fail(failure::syntax, line_, expectedphrase(phrase));
+        failload(failure::syntax, line_, expectedphrase(phrase));
     }
     [[noreturn]] void expectedsign(const std::string& sign) {
-        fail(failure::syntax, line_, "\"" + sign + "\"");
+        failload(failure::syntax, line_, "\"" + sign + "\"");
     }
     void needsymbol(int symbol) {
         if (!acceptsymbol(symbol))
@@ -838,7 +256,7 @@ class parser {
         if (t.type != token::tkeyword)
             expected(textid::expectedstatement);
         if (t.word == kw::none)
-            fail(failure::notbuilt, line_, t.text);
+            failload(failure::notbuilt, line_, t.text);
         if (t.word == kw::function && functions[static_cast<size_t>(t.fn)].kind == op::fnmid &&
             classic_) {
             take();
@@ -1091,7 +509,7 @@ class parser {
         }
         case kw::line: {
             if (!isword(kw::input))
-                fail(failure::notbuilt, line_, "LINE"); // the graphics statement
+                failload(failure::notbuilt, line_, "LINE"); // the graphics statement
             take();
             lineinput();
             return true;
@@ -1803,7 +1221,7 @@ class parser {
             if (t.word == kw::not_)
                 return notexpr();
             if (t.word == kw::none)
-                fail(failure::notbuilt, line_, t.text);
+                failload(failure::notbuilt, line_, t.text);
             break;
         default:
             break;
@@ -1917,7 +1335,7 @@ bool asksforterminal(const std::vector<sourceline>& lines) {
     std::string words;
     for (const char c : lines.front().text)
         if (c != ' ' && c != '\t')
-            words += upper(c);
+            words += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
     return words.rfind("OPTIONTERMINAL", 0) == 0 &&
            (words.size() == 14 || words[14] == ':' || words[14] == '\'');
 }
@@ -1969,7 +1387,7 @@ loadedprogram loadprogramfile(const std::string& path) {
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         source.append(buffer, static_cast<size_t>(in.gcount()));
         if (source.size() > maxsourcebytes)
-            fail(failure::toolong, 0);
+            failload(failure::toolong, 0);
     }
     if (in.bad())
         throw error(filefailuremessage(path));
