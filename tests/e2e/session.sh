@@ -75,6 +75,9 @@ speechenv=(HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$w
     PULSE_RUNTIME_PATH="$work/runtime/pulse" PULSE_STATE_PATH="$work/home/.config/pulse"
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/nobus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/nobus")
 
+# The program reaches the private speech-dispatcher; a session without one empties speechdenv.
+speechdenv=(SPEECHD_ADDRESS="unix_socket:$work/sock")
+
 # waitservice NAME PID SOCKET LOG: until SOCKET accepts a connection. A service that ends at its
 # start, or does not answer within 30 s (a busy machine slows a start down), fails the test with
 # its own output.
@@ -142,7 +145,7 @@ startaccessibility() {
 startprogram() {
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$work/out.wav" >"$work/alsoft.conf"
     # A first start speaks the language of the locale: these sessions are a Czech user's.
-    (cd "$startfolder" && exec env -u LC_ALL ALSOFT_CONF="$work/alsoft.conf" SPEECHD_ADDRESS="unix_socket:$work/sock" \
+    (cd "$startfolder" && exec env -u LC_ALL -u SPEECHD_ADDRESS ALSOFT_CONF="$work/alsoft.conf" "${speechdenv[@]}" \
         QT_QPA_PLATFORM=xcb LC_MESSAGES=cs_CZ.UTF-8 "$@" "$programfile" --speech-log "$work/speech.log" >"$work/program.out" 2>&1) &
     program=$!
     pids+=($program)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built from BUILD with CPack, unpacked with dpkg-deb -x into
 # a scratch root (nothing is installed into this machine), and started from there under Xvfb with
-# a scratch home as its current folder and no XDG variables (see tests/e2e/session.sh). Checks the
-# package's files and dependencies, --help and --version without a display, then plays the opening
-# of the game, turns the sound signals down in the Sounds dialog, ends with Alt+F4, and checks the
-# speech log, the melody in the WAV, the settings file and ram.dat in the home's XDG folders, and
+# a scratch home as its current folder, no XDG variables but a runtime folder of its own, and no
+# speech daemon (see tests/e2e/session.sh). Checks the package's files and dependencies, --help
+# and --version without a display, then plays the opening of the game, turns the sound signals
+# down in the Sounds dialog, ends with Alt+F4, and checks the speech log, the melody in the WAV,
+# that no speech daemon was started, the settings file and ram.dat in the home's XDG folders, and
 # that nothing was written into the scratch root.
 # Usage: package.sh BUILD
 set -u
@@ -96,11 +97,19 @@ status=$?
 snapshot() { (cd "$root" && find . -printf '%p %s %T@\n' | sort); }
 snapshot >"$work/root.before"
 
+# A newcomer's machine: no speech daemon runs and none is named. With "Use SAPI5 voice" off (the
+# first start's choice) the program must not start one: the game speaks with eSpeak NG.
 home=$work/user
 programfile=$root/usr/bin/interpret
 startfolder=$home
-mkdir -p "$home"
-startall HOME="$home" XDG_CONFIG_HOME= XDG_DATA_HOME=
+mkdir -p "$home" "$work/userruntime"
+chmod 700 "$work/userruntime"
+speechdenv=()
+startdisplay
+startaudio
+startaccessibility
+startprogram "${a11yenv[@]}" HOME="$home" XDG_CONFIG_HOME= XDG_DATA_HOME= \
+    XDG_RUNTIME_DIR="$work/userruntime"
 
 playshortgame
 
@@ -123,6 +132,18 @@ python3 "$here/speechorder.py" "$work/speech.log" \
     "tone 1000 set 1 100 ms" || fail "the speech log is not in the expected order"
 melody=$(grep -m5 " tone [0-9]* set 0 " "$work/speech.log" | awk '{print $1 ":" $3}')
 python3 "$here/wavsignals.py" "$work/out.wav" $melody || fail "the melody is not at its frequencies"
+
+# No speech daemon was started for the user: none has the user's runtime folder, none left its
+# files there, and the program said nothing of one.
+for daemon in $(pgrep -x speech-dispatch); do
+    if tr '\0' '\n' <"/proc/$daemon/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$work/userruntime"; then
+        kill "$daemon"
+        fail "the program started a speech daemon (process $daemon)"
+    fi
+done
+[ -e "$work/userruntime/speech-dispatcher" ] && fail "a speech daemon left its files in the user's runtime folder"
+grep -qi 'speech api 5\|dispatcher' "$work/program.out" "$work/speech.log" &&
+    fail "the program spoke of a speech daemon: $(grep -i 'speech api 5\|dispatcher' "$work/program.out" "$work/speech.log")"
 
 settings=$home/.config/interpret/interpret.ini
 ram=$home/.local/share/interpret/ram.dat
