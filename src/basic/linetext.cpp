@@ -3,6 +3,7 @@
 #include "basic/numberformat.h"
 #include "basic/numbers.h"
 #include "basic/reservedwords.h"
+#include "basic/textcase.h"
 #include "basic/val.h"
 
 #include <initializer_list>
@@ -11,9 +12,6 @@
 namespace zov::basic {
 namespace {
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 bool isletter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -102,7 +100,7 @@ std::vector<linepiece> splitline(const ansistring& text) {
         } else if (isletter(c)) {
             // "GO TO" and "GO SUB" written apart are one word.
             std::string word;
-            if (upper(c) == 'G' && p + 1 < n && upper(text[p + 1]) == 'O' && p + 2 < n &&
+            if (asciiupper(c) == 'G' && p + 1 < n && asciiupper(text[p + 1]) == 'O' && p + 2 < n &&
                 text[p + 2] == ' ') {
                 size_t q = p + 2;
                 while (q < n && text[q] == ' ')
@@ -111,8 +109,8 @@ std::vector<linepiece> splitline(const ansistring& text) {
                 if (reservedwordat(rest) == "TO") {
                     word = "GOTO";
                     p = q + 2;
-                } else if (rest.size() >= 3 && upper(rest[0]) == 'S' && upper(rest[1]) == 'U' &&
-                           upper(rest[2]) == 'B') {
+                } else if (rest.size() >= 3 && asciiupper(rest[0]) == 'S' && asciiupper(rest[1]) == 'U' &&
+                           asciiupper(rest[2]) == 'B') {
                     word = "GOSUB";
                     p = q + 3;
                 }
@@ -124,7 +122,7 @@ std::vector<linepiece> splitline(const ansistring& text) {
             if (word.empty()) {
                 ansistring name;
                 while (p < n && (isletter(text[p]) || isdigit(text[p]) || text[p] == '.'))
-                    name += upper(text[p++]);
+                    name += asciiupper(text[p++]);
                 if (p < n && (text[p] == '$' || text[p] == '%' || text[p] == '!' || text[p] == '#'))
                     name += text[p++];
                 add(linepiece::name, name);
@@ -172,7 +170,7 @@ std::vector<linepiece> splitline(const ansistring& text) {
                 if (c == '&') {
                     // "&17" is octal, listed "&O17".
                     for (size_t i = p; i < p + length; ++i)
-                        shown += upper(text[i]);
+                        shown += asciiupper(text[i]);
                     if (shown.size() > 1 && shown[1] != 'H' && shown[1] != 'O')
                         shown.insert(1, "O");
                 } else {
@@ -189,7 +187,7 @@ std::vector<linepiece> splitline(const ansistring& text) {
                     ++length;
                 shown.clear();
                 for (size_t i = p; i < p + length; ++i)
-                    shown += upper(text[i]);
+                    shown += asciiupper(text[i]);
             }
             add(linepiece::number, shown);
             p += length;

@@ -1,6 +1,7 @@
 // The loader: source text to the program's flat list of statements.
 #include "basic/basictexts.h"
 #include "basic/sourcelines.h"
+#include "basic/textcase.h"
 #include "basic/tokens.h"
 #include "basic/files.h"
 #include "basic/program.h"
@@ -1335,7 +1336,7 @@ bool asksforterminal(const std::vector<sourceline>& lines) {
     std::string words;
     for (const char c : lines.front().text)
         if (c != ' ' && c != '\t')
-            words += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            words += asciiupper(c);
     return words.rfind("OPTIONTERMINAL", 0) == 0 &&
            (words.size() == 14 || words[14] == ':' || words[14] == '\'');
 }

@@ -1,5 +1,7 @@
 #include "basic/play.h"
 
+#include "basic/textcase.h"
+
 #include <cmath>
 #include <string_view>
 
@@ -46,10 +48,6 @@ bool isdigit(int c) {
 bool isletter(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 class macroreader {
   public:
     macroreader(const ansistring& macro, playsettings& settings, const playvariables& variables,
@@ -92,7 +90,7 @@ class macroreader {
         text_ = macro;
         pos_ = 0;
         for (int c; (c = take()) >= 0;)
-            command(upper(static_cast<char>(c)), depth);
+            command(asciiupper(static_cast<char>(c)), depth);
         text_ = saved;
         pos_ = savedpos;
     }
@@ -174,7 +172,7 @@ class macroreader {
     }
 
     void modifier() {
-        switch (upper(static_cast<char>(take()))) {
+        switch (asciiupper(static_cast<char>(take()))) {
         case 'N':
             settings_.style = articulation::normal;
             return;
@@ -275,7 +273,7 @@ class macroreader {
         ansistring name;
         while (pos_ < text_.size() && text_[pos_] != ';')
             if (text_[pos_++] != ' ')
-                name += upper(text_[pos_ - 1]);
+                name += asciiupper(text_[pos_ - 1]);
         if (!takeif(';'))
             illegal();
         return name;

@@ -1,5 +1,7 @@
 #include "basic/reservedwords.h"
 
+#include "basic/textcase.h"
+
 namespace zov::basic {
 namespace {
 
@@ -27,15 +29,11 @@ constexpr std::string_view words[] = {
     "UNLOCK",  "USING",   "USR",     "VAL",     "VARPTR",  "VARPTR$", "VIEW",    "WAIT",
     "WEND",    "WHILE",   "WIDTH",   "WINDOW",  "WRITE",   "XOR",     "LCOPY"};
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 bool startswith(std::string_view text, std::string_view word) {
     if (text.size() < word.size())
         return false;
     for (size_t i = 0; i < word.size(); ++i)
-        if (upper(text[i]) != word[i])
+        if (asciiupper(text[i]) != word[i])
             return false;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "basic/basictexts.h"
 #include "basic/reservedwords.h"
 #include "basic/sourcelines.h"
+#include "basic/textcase.h"
 #include "basic/val.h"
 
 #include <unordered_map>
@@ -56,10 +57,6 @@ bool isletter(char c) {
 bool isdigitchar(char c) {
     return c >= '0' && c <= '9';
 }
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 class lexer {
   public:
     lexer(const ansistring& text, int line, bool classic)
@@ -88,7 +85,7 @@ class lexer {
                 (c == '.' && p_ + 1 < text_.size() && isdigitchar(text_[p_ + 1]))) {
                 t.type = token::tnumber;
                 t.number = readnumber();
-            } else if (c == '&' && p_ + 1 < text_.size() && upper(text_[p_ + 1]) == 'H') {
+            } else if (c == '&' && p_ + 1 < text_.size() && asciiupper(text_[p_ + 1]) == 'H') {
                 t.type = token::tnumber;
                 t.number = readhex();
             } else if (c == '"') {
@@ -143,7 +140,7 @@ class lexer {
                 ++p_;
         }
         std::string literal = text_.substr(start, p_ - start);
-        if (p_ < text_.size() && (upper(text_[p_]) == 'E' || upper(text_[p_]) == 'D')) {
+        if (p_ < text_.size() && (asciiupper(text_[p_]) == 'E' || asciiupper(text_[p_]) == 'D')) {
             size_t q = p_ + 1;
             if (q < text_.size() && (text_[q] == '+' || text_[q] == '-'))
                 ++q;
@@ -166,7 +163,7 @@ class lexer {
         long long value = 0;
         size_t digits = 0;
         for (; p_ < text_.size(); ++p_) {
-            const char c = upper(text_[p_]);
+            const char c = asciiupper(text_[p_]);
             int digit;
             if (isdigitchar(c))
                 digit = c - '0';
@@ -204,7 +201,7 @@ class lexer {
             ++p_;
         t.type = token::tname;
         for (size_t i = start; i < p_; ++i)
-            t.text += upper(text_[i]);
+            t.text += asciiupper(text_[i]);
         if (p_ < text_.size() &&
             (text_[p_] == '$' || text_[p_] == '%' || text_[p_] == '!' || text_[p_] == '#'))
             t.text += text_[p_++];
@@ -217,14 +214,14 @@ class lexer {
             return;
         }
         // "GO TO" and "GO SUB" written apart.
-        if (upper(text_[p_]) == 'G' && p_ + 1 < text_.size() && upper(text_[p_ + 1]) == 'O') {
+        if (asciiupper(text_[p_]) == 'G' && p_ + 1 < text_.size() && asciiupper(text_[p_ + 1]) == 'O') {
             size_t q = p_ + 2;
             while (q < text_.size() && text_[q] == ' ')
                 ++q;
             if (q > p_ + 2) {
                 const std::string_view rest = std::string_view(text_).substr(q);
-                const bool sub = rest.size() >= 3 && upper(rest[0]) == 'S' &&
-                                 upper(rest[1]) == 'U' && upper(rest[2]) == 'B';
+                const bool sub = rest.size() >= 3 && asciiupper(rest[0]) == 'S' &&
+                                 asciiupper(rest[1]) == 'U' && asciiupper(rest[2]) == 'B';
                 if (reservedwordat(rest) == "TO" || sub) {
                     t.type = token::tkeyword;
                     t.word = sub ? kw::gosub : kw::go_to;
@@ -270,7 +267,7 @@ class lexer {
             ++p_;
         std::string word;
         for (size_t i = start; i < p_; ++i)
-            word += upper(text_[i]);
+            word += asciiupper(text_[i]);
         if (p_ < text_.size() && text_[p_] == '$') {
             if (const int fn = functionindex(word + "$");
                 fn >= 0 && fn < static_cast<int>(firstclassicfunction)) {

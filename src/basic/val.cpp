@@ -1,6 +1,7 @@
 #include "basic/val.h"
 
 #include "basic/floatcore.h"
+#include "basic/textcase.h"
 
 #include <cctype>
 
@@ -16,10 +17,6 @@ bool isblank(char c) {
 bool isseparator(char c) {
     return c == '\x1c' || c == '\x1d' || c == '\x1f';
 }
-char upper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 // The integer of &H or &O digits (65535 at most), two's complement above 32767.
 gwnumber fromradix(unsigned long value) {
     if (value > 0xFFFF)
@@ -32,7 +29,7 @@ gwnumber fromradix(unsigned long value) {
 std::size_t readradix(std::string_view text, std::size_t pos, bool hex, unsigned long& value) {
     value = 0;
     for (; pos < text.size(); ++pos) {
-        const char c = upper(text[pos]);
+        const char c = asciiupper(text[pos]);
         int digit = -1;
         if (hex && std::isxdigit(static_cast<unsigned char>(c)))
             digit = c <= '9' ? c - '0' : c - 'A' + 10;
@@ -68,7 +65,7 @@ decimalparts readdecimal(std::string_view text) {
     long exponent = 0;
     int digits = 0, trailingzeros = 0;
     for (const char raw : text) {
-        const char c = upper(raw);
+        const char c = asciiupper(raw);
         if (isblank(c))
             continue;
         if (isseparator(c)) {
@@ -187,10 +184,10 @@ gwnumber readnumbertext(std::string_view text, bool strict) {
     if (text[0] == '&') {
         unsigned long value = 0;
         std::size_t end = 0;
-        if (text.size() > 1 && upper(text[1]) == 'H')
+        if (text.size() > 1 && asciiupper(text[1]) == 'H')
             end = readradix(text, 2, true, value);
         else
-            end = readradix(text, text.size() > 1 && upper(text[1]) == 'O' ? 2 : 1, false, value);
+            end = readradix(text, text.size() > 1 && asciiupper(text[1]) == 'O' ? 2 : 1, false, value);
         while (strict && end < text.size() && isblank(text[end]))
             ++end;
         if (strict && end < text.size())
@@ -209,9 +206,9 @@ numberliteral readnumberliteral(std::string_view text, std::size_t pos) {
     if (pos >= text.size())
         return out;
     if (text[pos] == '&') {
-        const bool hex = pos + 1 < text.size() && upper(text[pos + 1]) == 'H';
+        const bool hex = pos + 1 < text.size() && asciiupper(text[pos + 1]) == 'H';
         std::size_t from = pos + 1;
-        if (hex || (from < text.size() && upper(text[from]) == 'O'))
+        if (hex || (from < text.size() && asciiupper(text[from]) == 'O'))
             ++from;
         unsigned long value = 0;
         std::size_t end = readradix(text, from, hex, value);
@@ -227,12 +224,12 @@ numberliteral readnumberliteral(std::string_view text, std::size_t pos) {
     bool percent = false;
     std::string word;
     while (i < text.size()) {
-        const char c = upper(text[i]);
+        const char c = asciiupper(text[i]);
         if (c == '.' && !point && !exponent) {
             point = true;
         } else if ((c == 'E' || c == 'D') && !exponent) {
             if (c == 'E' && i + 1 < text.size() &&
-                (upper(text[i + 1]) == 'L' || upper(text[i + 1]) == 'Q'))
+                (asciiupper(text[i + 1]) == 'L' || asciiupper(text[i + 1]) == 'Q'))
                 break;
             exponent = true;
         } else if ((c == '+' || c == '-') && !word.empty() &&
