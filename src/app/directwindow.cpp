@@ -53,7 +53,8 @@ directwindow::directwindow(TForm1& window, programchoice& choice)
 
 bool directwindow::typed(const ansistring& key) {
     typedahead_ += key;
-    if (!opening_) {
+    // While a line is asked for, keys wait for the next one (the dialog is not opened twice).
+    if (!opening_ && !asking_) {
         opening_ = true;
         QMetaObject::invokeMethod(this, [this] { guarded([this] { asklines(); }); },
                                   Qt::QueuedConnection);
@@ -63,11 +64,16 @@ bool directwindow::typed(const ansistring& key) {
 
 void directwindow::asklines() {
     TForm2* dialog = TForm2::instance();
-    if (!dialog) {
+    if (!dialog || asking_) {
         opening_ = false;
         typedahead_.clear();
         return;
     }
+    asking_ = true;
+    struct askingscope {
+        bool& asking;
+        ~askingscope() { asking = false; }
+    } scope{asking_};
     const QString title = dialog->windowTitle();
     QString offered;
     for (;;) {
@@ -89,7 +95,11 @@ void directwindow::asklines() {
             // Escape drops the line; during AUTO it ends the numbering as Ctrl+C does.
             if (!session_.autooffer().empty())
                 window_.runline([this] { session_.interrupt(); });
-            return;
+            if (typedahead_.empty())
+                return;
+            offered.clear();
+            opening_ = true;
+            continue;
         }
         enter(ansitext(*answer));
         if (session_.ended()) {
@@ -97,7 +107,8 @@ void directwindow::asklines() {
             return;
         }
         offered = qtext(session_.editoffer());
-        if (offered.isEmpty() && session_.autooffer().empty())
+        // Keys typed while the line ran begin the next one.
+        if (offered.isEmpty() && session_.autooffer().empty() && typedahead_.empty())
             return;
         opening_ = true;
     }
@@ -142,7 +153,8 @@ bool directwindow::save() {
     std::string path = session_.filename();
     if (path.empty()) {
         TForm2* dialog = TForm2::instance();
-        if (!dialog)
+        // The dialog asks for a line already (Alt+F4 while it is open): no name can be asked.
+        if (!dialog || dialog->isVisible())
             return false;
         const QString title = dialog->windowTitle();
         dialog->setWindowTitle(qtext(text(textid::programfilenametitle)));

@@ -32,6 +32,7 @@ class directwindow final : public QObject {
     programchoice& choice_;
     basic::directsession session_;
     bool opening_ = false; // a line is about to be asked for
+    bool asking_ = false;  // asklines runs
     ansistring typedahead_; // keys typed in the window before the dialog opened
     // The dialog's text is what was typed or offered: the edit box selects all of it when it
     // takes the focus, and the next key would replace it. Until a key comes, it stays unselected.
