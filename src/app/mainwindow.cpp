@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -54,7 +55,7 @@ class closekeywatch final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride &&
             isclosekey(static_cast<const QKeyEvent&>(*event)) && inwindow(watched))
-            window_.endprocess();
+            window_.closekey();
         return false;
     }
 
@@ -272,6 +273,32 @@ void TForm1::StartsubmenuClick() {
     setrunning(false);
 }
 
+void TForm1::runline(const std::function<void()>& line) {
+    setrunning(true);
+    typedduringline_.clear();
+    lineruns_ = true;
+    const auto ended = [this] {
+        lineruns_ = false;
+        setrunning(false);
+    };
+    try {
+        preparespeech();
+        programstarted = true;
+        breakrequested = false;
+        line();
+    } catch (...) {
+        ended();
+        throw;
+    }
+    ended();
+    // Keys typed while the line ran begin the next line, as a keyboard buffer keeps them.
+    const ansistring typed = std::exchange(typedduringline_, {});
+    if (!typed.empty())
+        keybuffer.clear();
+    for (const char key : typed)
+        typedready(ansistring(1, key));
+}
+
 void TForm1::exitsubmenuClick() {
     guarded([] { saveramimage(); });
     if (!running()) {
@@ -336,12 +363,16 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
         lastrelease_ = {true, key, timestamp, keybuffer, pendingchar, brlchord};
         setkeydown(key, false);
         FormKeyUp(key, shift);
+        // A braille chord is read when its keys are released.
+        if (braillekeys && typedready(keybuffer))
+            keybuffer.clear();
         return;
     }
     setkeydown(key, true);
     switch (FormKeyDown(key, shift)) {
     case keyaction::endprocess:
-        endprocess();
+        closekey();
+        return;
     case keyaction::showvirtualscreen:
         showvirtualscreen();
         break;
@@ -349,8 +380,22 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
         break;
     }
     const QString typed = typedtext(event);
-    if (!typed.isEmpty() && !(shift & altheld))
+    if (!typed.isEmpty() && !(shift & altheld)) {
         FormKeyPress(ansitext(typed.left(1)).front());
+        // A typed key is taken when pressed: the keys held with it may be released first.
+        if (!braillekeys && typedready(pendingchar))
+            pendingchar.clear();
+        else if (!braillekeys && lineruns_ && printable(pendingchar))
+            typedduringline_ += pendingchar;
+    }
+}
+
+bool TForm1::printable(const ansistring& typed) {
+    return typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32 && typed[0] != '\x7F';
+}
+
+bool TForm1::typedready(const ansistring& typed) {
+    return !running() && typedatready && printable(typed) && typedatready(typed);
 }
 
 void TForm1::endprocess() {
@@ -360,11 +405,39 @@ void TForm1::endprocess() {
     std::_Exit(0);
 }
 
+void TForm1::closekey() {
+    if (running() || !asksbeforeclose || !asksbeforeclose())
+        endprocess();
+    // The question waits for the key event to end; the shortcut check and the key press both
+    // bring the key here.
+    if (closeasked_)
+        return;
+    closeasked_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bool closing = true;
+            guarded([&] { closing = mayclose(); });
+            closeasked_ = false;
+            if (closing)
+                endprocess();
+        },
+        Qt::QueuedConnection);
+}
+
 void TForm1::FormClose() {
     guarded([] { saveramimage(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!running() && mayclose) {
+        bool closing = true;
+        guarded([&] { closing = mayclose(); });
+        if (!closing) {
+            event->ignore();
+            return;
+        }
+    }
     FormClose();
     event->accept();
     // A run that still waits inside this call cannot be unwound: end the process at once.

@@ -1,5 +1,7 @@
 #pragma once
 // The main window: the 24-line screen, the menus, and running the built-in program.
+#include "runtime/ansi.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -49,6 +51,17 @@ class TForm1 final : public QMainWindow {
     std::function<void()> builtinprogram;
     // True while a run is in progress.
     bool running() const { return !Startsubmenu->isEnabled(); }
+    // A line typed at "ready" runs as a program does: the menus of a run, speech prepared,
+    // Up and Down then open the review window. No "ready" follows. The printable keys pressed
+    // while it runs go to typedatready afterwards (a program reading keys sees them too).
+    void runline(const std::function<void()>& line);
+    // A printable character (or braille chord) typed while no run is in progress; true when it
+    // was taken, and the program's key loop does not see it.
+    std::function<bool(const ansistring& typed)> typedatready;
+    // Before the window closes when no run is in progress: asksbeforeclose says whether there
+    // is a question to ask (Alt+F4 then waits for it), mayclose asks it, false keeps the window.
+    std::function<bool()> asksbeforeclose;
+    std::function<bool()> mayclose;
 
     void braillekeyboarditemClick();
     void screenreaderitemClick();
@@ -62,6 +75,11 @@ class TForm1 final : public QMainWindow {
   private:
     void FormClose();
     void keyevent(const QKeyEvent& event, bool pressed);
+    // Gives a printable character typed at "ready" to typedatready; true when it was taken.
+    bool typedready(const ansistring& typed);
+    static bool printable(const ansistring& typed);
+    bool lineruns_ = false;        // a line typed at "ready" runs
+    ansistring typedduringline_;   // the printable keys pressed meanwhile
     // The last release, with what the keys held before it: the window system reports a held key's
     // repeat as a release and a press at the same time, and does not always mark them as a repeat
     // when the press comes after the release has been read. Such a press undoes the release.
@@ -73,6 +91,9 @@ class TForm1 final : public QMainWindow {
     };
     keyrelease lastrelease_;
     [[noreturn]] void endprocess();
+    // Alt+F4: ends the process, after mayclose's question when there is one.
+    void closekey();
+    bool closeasked_ = false;
     void setrunning(bool isrunning);
     void showscreen();
 

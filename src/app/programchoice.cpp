@@ -62,8 +62,12 @@ programchoice::programchoice(TForm1& window) : QObject(&window), window_(window)
     window.Programmenu->insertAction(window.Startsubmenu, builtinsubmenu);
     connect(opensubmenu, &QAction::triggered, this,
             [this] { guarded([this] { opensubmenuClick(); }); });
-    connect(builtinsubmenu, &QAction::triggered, this,
-            [this] { guarded([this] { choosebuiltin(); }); });
+    connect(builtinsubmenu, &QAction::triggered, this, [this] {
+        guarded([this] {
+            if (!leavesession || leavesession())
+                choosebuiltin();
+        });
+    });
     window.builtinprogram = [this] { runchosen(); };
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -128,10 +132,17 @@ void programchoice::opensubmenuClick() {
     dialog->setWindowTitle(title);
     if (!answer || answer->trimmed().isEmpty())
         return;
-    choose(answer->trimmed());
+    if (openinto)
+        openinto(answer->trimmed());
+    else
+        choose(answer->trimmed());
 }
 
 void programchoice::showtitle() {
+    if (const QString name = sessionname ? sessionname() : QString(); !name.isEmpty()) {
+        window_.setWindowTitle(name + QStringLiteral(" - ") + basetitle_);
+        return;
+    }
     window_.setWindowTitle(path_.empty() ? basetitle_
                                          : QFileInfo(QFile::decodeName(path_.c_str())).fileName() +
                                                QStringLiteral(" - ") + basetitle_);
@@ -156,16 +167,15 @@ void programchoice::runchosen() {
         throw;
     }
     basic::runoptions options;
-    options.input = [](const ansistring&, ansistring& answer) {
-        TForm2* dialog = TForm2::instance();
-        if (!dialog)
-            return false;
-        const std::optional<QString> given = dialog->ask();
-        if (!given)
-            return false;
-        answer = ansitext(*given);
-        return true;
-    };
+    options.input = dialoganswer;
+    try {
+        runbasic([&] { basic::runprogram(*loaded, options); });
+    } catch (const basic::basicerror& failure) {
+        printstring(utf8toansi(failure.what()), 0);
+    }
+}
+
+void programchoice::runbasic(const std::function<void()>& run) {
     opensubmenu->setEnabled(false);
     builtinsubmenu->setEnabled(false);
     runningbasic_ = true;
@@ -175,16 +185,23 @@ void programchoice::runchosen() {
         builtinsubmenu->setEnabled(true);
     };
     try {
-        basic::runprogram(*loaded, options);
-    } catch (const basic::basicerror& failure) {
-        ended();
-        printstring(utf8toansi(failure.what()), 0);
-        return;
+        run();
     } catch (...) {
         ended();
         throw;
     }
     ended();
+}
+
+bool dialoganswer(const ansistring&, ansistring& answer) {
+    TForm2* dialog = TForm2::instance();
+    if (!dialog)
+        return false;
+    const std::optional<QString> given = dialog->ask();
+    if (!given)
+        return false;
+    answer = ansitext(*given);
+    return true;
 }
 
 QString programargument(const QStringList& arguments) {

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 namespace zov {
@@ -44,6 +45,18 @@ class programchoice final : public QObject {
     // The chosen file, empty for the built-in game.
     const std::string& chosenfile() const { return path_; }
 
+    // The program typed at "ready" (app/directwindow.h), when the window has one. openinto takes
+    // Program > Open's file name; leavesession, before Built-in program, asks about unsaved
+    // changes and clears that program, false when the user stays; sessionname, when not empty,
+    // is the title's file name and mark.
+    std::function<void(const QString& path)> openinto;
+    std::function<bool()> leavesession;
+    std::function<QString()> sessionname;
+    void showtitle();
+    // Runs a BASIC program with `run`: Open and Built-in program are off meanwhile, and
+    // Ctrl+Break stops it.
+    void runbasic(const std::function<void()>& run);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,11 +68,13 @@ class programchoice final : public QObject {
 
     void runchosen();
     [[noreturn]] void forgetunreadable(const std::exception& failure);
-    void showtitle();
 };
 
 // The program file named on the command line (the first argument that is no option nor an
 // option's value), or empty.
 QString programargument(const QStringList& arguments);
+
+// INPUT's answer from the input dialog; false when it was closed without one.
+bool dialoganswer(const ansistring& prompt, ansistring& answer);
 
 } // namespace zov

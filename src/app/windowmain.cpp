@@ -1,6 +1,7 @@
 // interpretwindow: the terminal's window, the program that `interpret` becomes when it opens one
 // (helperprogram.h). Its argv[0] is the path of `interpret`, which decides where the files are.
 #include "app/commandline.h"
+#include "app/directwindow.h"
 #include "app/engines.h"
 #include "app/helperprogram.h"
 #include "app/mainwindow.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
     zov::guarded([&] { choice.FormCreate(); });
     if (!line.program.empty())
         zov::guarded([&] { choice.choose(QString::fromLocal8Bit(line.program.c_str())); });
+    zov::directwindow direct(form1, choice);
 
     form5.enablevoice = [&] { form4.enablevoice(form5.voicecheckbox); };
     onchosen(form1.soundssubmenu, [&] { form5.soundssubmenuClick(form1.Voicesubmenu); });

@@ -44,6 +44,8 @@ class directsession {
     bool openfile(const std::string& path);
     bool savefile(const std::string& path);
     void runprogram();
+    // Clears the program as NEW does, writing nothing.
+    void clearprogram() { newprogram(); }
 
     // SYSTEM was entered.
     bool ended() const { return ended_; }

@@ -114,6 +114,7 @@ enum class textid : int {
     causediskfull,      // the disk or the quota is full
     causefileinway,     // a file stands where a folder should be
     causemissingfolder, // a folder of the path is missing
+    saveprogramquestion, // the question before the window closes on a changed program; "?" follows
     // New texts go above this line.
     count
 };

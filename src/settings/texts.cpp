@@ -177,6 +177,8 @@ constexpr std::array<textrow, textcount> textrows = {{
      "v ceste stojí súbor namiesto priečinka"},
     {"složka na cestě neexistuje", "a folder on the way does not exist",
      "priečinok na ceste neexistuje"}, // 107
+    {"Uložit změny v programu", "Save the changes to the program",
+     "Uložiť zmeny v programe"}, // 108
 }};
 
 constexpr bool everyrowfilled() {

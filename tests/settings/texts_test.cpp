@@ -167,6 +167,8 @@ const std::array<std::array<const char*, 3>, zov::textcount> expectedtexts = {{
      "v ceste stojí súbor namiesto priečinka"}},
     {{"složka na cestě neexistuje", "a folder on the way does not exist",
      "priečinok na ceste neexistuje"}}, // 106
+    {{"Uložit změny v programu", "Save the changes to the program",
+     "Uložiť zmeny v programe"}},
 }};
 
 TEST(texts, everytextofeverylanguageisinwindows1250) {

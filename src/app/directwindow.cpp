@@ -1,0 +1,180 @@
+#include "app/directwindow.h"
+
+#include "input/inputdialog.h"
+#include "qt/errorbox.h"
+#include "qt/qtext.h"
+#include "settings/texts.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace zov {
+namespace {
+
+basic::directhost windowhost() {
+    basic::directhost host;
+    host.input = dialoganswer;
+    return host;
+}
+
+} // namespace
+
+directwindow::directwindow(TForm1& window, programchoice& choice)
+    : QObject(&window), window_(window), choice_(choice), session_(windowhost()) {
+    window.typedatready = [this](const ansistring& key) { return typed(key); };
+    window.asksbeforeclose = [this] { return session_.changed(); };
+    window.mayclose = [this] { return mayleave(); };
+    choice.openinto = [this](const QString& path) {
+        window_.runline([&] { session_.openfile(QFile::encodeName(path).toStdString()); });
+        choice_.showtitle();
+    };
+    choice.leavesession = [this] {
+        if (!mayleave())
+            return false;
+        session_.clearprogram();
+        choice_.showtitle();
+        return true;
+    };
+    choice.sessionname = [this] { return titlename(); };
+    const auto chosen = window.builtinprogram;
+    window.builtinprogram = [this, chosen] {
+        if (session_.program().empty()) {
+            chosen();
+            return;
+        }
+        choice_.runbasic([this] { session_.runprogram(); });
+        choice_.showtitle();
+    };
+}
+
+bool directwindow::typed(const ansistring& key) {
+    typedahead_ += key;
+    // While a line is asked for, keys wait for the next one (the dialog is not opened twice).
+    if (!opening_ && !asking_) {
+        opening_ = true;
+        QMetaObject::invokeMethod(this, [this] { guarded([this] { asklines(); }); },
+                                  Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void directwindow::asklines() {
+    TForm2* dialog = TForm2::instance();
+    if (!dialog || asking_) {
+        opening_ = false;
+        typedahead_.clear();
+        return;
+    }
+    asking_ = true;
+    struct askingscope {
+        bool& asking;
+        ~askingscope() { asking = false; }
+    } scope{asking_};
+    const QString title = dialog->windowTitle();
+    QString offered;
+    for (;;) {
+        const QString number = qtext(session_.autooffer());
+        dialog->setWindowTitle(number.isEmpty() ? title : number.trimmed());
+        // Keys typed while the dialog was on its way follow what is offered, in order.
+        offered += qtext(typedahead_);
+        typedahead_.clear();
+        watchdialog(*dialog);
+        dialog->inputedit->setText(offered);
+        dialog->inputedit->setCursorPosition(static_cast<int>(offered.size()));
+        opening_ = false;
+        keepoffer_ = true;
+        const std::optional<QString> answer = dialog->ask();
+        keepoffer_ = false;
+        dialog->setWindowTitle(title);
+        dialog->inputedit->clear();
+        if (!answer) {
+            // Escape drops the line; during AUTO it ends the numbering as Ctrl+C does.
+            if (!session_.autooffer().empty())
+                window_.runline([this] { session_.interrupt(); });
+            if (typedahead_.empty())
+                return;
+            offered.clear();
+            opening_ = true;
+            continue;
+        }
+        enter(ansitext(*answer));
+        if (session_.ended()) {
+            window_.exitsubmenuClick();
+            return;
+        }
+        offered = qtext(session_.editoffer());
+        // Keys typed while the line ran begin the next one.
+        if (offered.isEmpty() && session_.autooffer().empty() && typedahead_.empty())
+            return;
+        opening_ = true;
+    }
+}
+
+void directwindow::watchdialog(TForm2& dialog) {
+    if (watchingdialog_)
+        return;
+    watchingdialog_ = true;
+    QLineEdit* edit = dialog.inputedit;
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::selectionChanged, this, [this, edit] {
+        if (keepoffer_ && edit->hasSelectedText())
+            edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    });
+}
+
+bool directwindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        keepoffer_ = false;
+    return QObject::eventFilter(watched, event);
+}
+
+void directwindow::enter(const ansistring& line) {
+    choice_.runbasic([&] { window_.runline([&] { session_.enterline(line); }); });
+    choice_.showtitle();
+}
+
+bool directwindow::mayleave() {
+    if (!session_.changed())
+        return true;
+    const auto answer = QMessageBox::question(
+        &window_, QApplication::applicationName(),
+        qtext(text(textid::saveprogramquestion)) + QLatin1Char('?'),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    return answer == QMessageBox::No || save();
+}
+
+bool directwindow::save() {
+    std::string path = session_.filename();
+    if (path.empty()) {
+        TForm2* dialog = TForm2::instance();
+        // The dialog asks for a line already (Alt+F4 while it is open): no name can be asked.
+        if (!dialog || dialog->isVisible())
+            return false;
+        const QString title = dialog->windowTitle();
+        dialog->setWindowTitle(qtext(text(textid::programfilenametitle)));
+        const std::optional<QString> answer = dialog->ask();
+        dialog->setWindowTitle(title);
+        if (!answer || answer->trimmed().isEmpty())
+            return false;
+        path = QFile::encodeName(answer->trimmed()).toStdString();
+    }
+    bool saved = false;
+    window_.runline([&] { saved = session_.savefile(path); });
+    choice_.showtitle();
+    return saved;
+}
+
+QString directwindow::titlename() const {
+    if (session_.filename().empty())
+        return session_.changed() ? QStringLiteral("*") : QString();
+    const QString name = QFileInfo(QFile::decodeName(session_.filename().c_str())).fileName();
+    return session_.changed() ? name + QLatin1Char('*') : name;
+}
+
+} // namespace zov
