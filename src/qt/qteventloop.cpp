@@ -28,9 +28,9 @@ bool isuserinput(QEvent::Type type) {
     }
 }
 
-// A copy to hand over again. Keys and mouse buttons come back as non-spontaneous events, as
-// synthetic input does: Qt then checks them against the shortcuts once more, which it did not do
-// when they were held, and the accessibility bridge does not take them a second time.
+// A copy to post again. Keys and mouse buttons come back as non-spontaneous events, as synthetic
+// input does: Qt then checks them against the shortcuts once more, which it did not do when they
+// were held, and the accessibility bridge does not take them a second time.
 std::unique_ptr<QEvent> repostable(const QEvent& event) {
     switch (event.type()) {
     case QEvent::KeyPress:
@@ -123,62 +123,36 @@ void qteventloop::holdinput(bool hold) {
 }
 
 bool qteventloop::inputheld() {
-    return holds_ > 0 && !held_.empty();
+    return !held_.empty();
 }
 
 void qteventloop::releaseinput() {
-    if (held_.empty() || flushposted_)
-        return;
-    // Handed over at the next delivery, as a key that was not held would be.
-    flushposted_ = true;
-    QMetaObject::invokeMethod(this, [this] { deliverheld(); }, Qt::QueuedConnection);
-}
-
-void qteventloop::deliverheld() {
-    flushposted_ = false;
-    // One at a time, first in first out: a handler may start another hold, and input that comes
-    // meanwhile joins the queue behind what is still held.
-    while (holds_ == 0 && !held_.empty()) {
-        auto [receiver, event] = std::move(held_.front());
-        held_.pop_front();
-        if (!receiver)
-            continue;
-        QEvent* const outer = delivering_;
-        delivering_ = event.get();
-        ++deliveries_;
-        QCoreApplication::sendEvent(receiver, event.get());
-        --deliveries_;
-        delivering_ = outer;
-    }
+    auto held = std::move(held_);
+    held_.clear();
+    // Ahead of what is posted in the usual way: the accessibility bridge posts each key back
+    // when the screen reader has seen it, and a key's release it posted as the hold ended must
+    // not overtake the press the hold took (the key would count as held down for ever).
+    for (auto& [receiver, event] : held)
+        if (receiver)
+            QCoreApplication::postEvent(receiver, event.release(), Qt::HighEventPriority);
 }
 
 bool qteventloop::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!isuserinput(type) || event == delivering_)
-        return false;
-    // Input is taken while a hold lasts, and after it for as long as what it held has not been
-    // handed over: a key that came later must not overtake a held one (a key's release its press).
-    if (holds_ == 0 && held_.empty())
+    if (holds_ == 0 || !isuserinput(type))
         return false;
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (isbreakkey(key) || isclosekey(key))
             return false;
     }
-    if (type == QEvent::ShortcutOverride || type == QEvent::Shortcut) {
-        // Qt asks about shortcuts once more for a held key press it is handed.
-        if (deliveries_ > 0)
-            return false;
-        if (type == QEvent::ShortcutOverride) {
-            // Taken, so no shortcut fires now; the key press handed over later asks once more.
-            event->accept();
-            return true;
-        }
+    if (type == QEvent::ShortcutOverride) {
+        // Taken, so no shortcut fires now; the key press posted again asks once more.
+        event->accept();
+        return true;
     }
     held_.emplace_back(watched, repostable(*event));
     event->accept();
-    if (holds_ == 0)
-        releaseinput();
     return true;
 }
 

@@ -2,9 +2,8 @@
 // The runtime's event loop on Qt: waits block in the event dispatcher, never spin. While input is
 // held, an application-wide event filter takes every key, mouse button and shortcut event (those
 // the window system delivers and those posted, such as the keys the accessibility bridge hands
-// back after the screen reader saw them); at the first delivery after the hold ends it hands
-// them over, in order, and until then it takes whatever input comes after them as well, so no
-// later event overtakes a held one.
+// back after the screen reader saw them) and posts them again, in order, when the hold ends,
+// ahead of what was posted in the usual way.
 // Ctrl+Break and Alt+F4 pass a hold: they act at once, whatever the program is waiting for.
 #include "runtime/host.h"
 
@@ -13,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,18 +39,13 @@ class qteventloop final : public QObject, public eventloop {
 
   private:
     void releaseinput();
-    void deliverheld();
     void installfilter();
 
     QTimer soundtimer_; // the main window's Timer: ends a SOUND
     std::function<void()> timerhandler_;
     bool filtering_ = false;
     int holds_ = 0;
-    std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
-    bool flushposted_ = false;  // a deliverheld() is on its way
-    QEvent* delivering_ = nullptr; // the held event being handed over
-    int deliveries_ = 0;           // how deep in handing over held events
-
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
 };
 
 } // namespace zov
