@@ -7,6 +7,8 @@
 
 #include <AL/alext.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <string>
 
@@ -73,6 +75,7 @@ void alcore::startwatcher() {
         return;
     lastsound = std::chrono::steady_clock::now();
     watcher = std::thread([this, mine = generation] {
+        pthread_setname_np(pthread_self(), "zov-soundwatch"); // for profilers and benchmarks
         std::unique_lock lock(mutex());
         for (;;) {
             if (paused)

@@ -1,6 +1,8 @@
 #include "sound/openal/openalcore.h"
 #include "sound/pcmstream.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -169,6 +171,7 @@ class openalstream final : public pcmstream {
     }
 
     void run() {
+        pthread_setname_np(pthread_self(), "zov-stream"); // for profilers and benchmarks
         std::vector<event> events;
         for (;;) {
             {
