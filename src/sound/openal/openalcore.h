@@ -24,6 +24,9 @@ struct alcore {
     ALCcontext* context = nullptr;
     bool loopback = false;
     int samplerate = 0;
+    // How much an output device mixes at a time: a source's state and offset change only once
+    // a period.
+    std::chrono::steady_clock::duration mixperiod{};
     // Counts openings, so a wave or stream can tell that its sources belong to an older context.
     std::uint64_t generation = 0;
     // What a loopback device has mixed and nobody has taken yet.

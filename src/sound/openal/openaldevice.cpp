@@ -143,6 +143,9 @@ void opencontext(alcore& core, ALCdevice* device, const ALCint* attributes, bool
     core.context = context;
     core.loopback = loopback;
     core.samplerate = samplerate;
+    ALCint refresh = 0; // periods a second
+    alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
+    core.mixperiod = std::chrono::microseconds(refresh > 0 ? 1000000 / refresh : 50000);
     core.captured.clear();
     ++core.generation;
     core.canpause =
