@@ -55,6 +55,7 @@ class openalstream final : public pcmstream {
         std::lock_guard lock(alcore::mutex());
         if (ours()) {
             alSourceStop(source_);
+            core_->quiet(source_);
             alSourcei(source_, AL_BUFFER, 0);
             alDeleteSources(1, &source_);
             for (ALuint buffer : allbuffers_)
@@ -69,7 +70,7 @@ class openalstream final : public pcmstream {
         // Buffers of at most a few seconds, so that no size overflows what OpenAL takes.
         constexpr std::size_t chunk = 1u << 18;
         if (ours())
-            core_->keepawake(source_);
+            core_->keepawake(source_, -1.0);
         for (std::size_t done = 0; done < count && ours(); done += chunk)
             queue(samples + done, std::min(chunk, count - done));
         if (!active_) {
@@ -84,6 +85,7 @@ class openalstream final : public pcmstream {
         std::lock_guard lock(alcore::mutex());
         if (ours()) {
             alSourceStop(source_);
+            core_->quiet(source_);
             reclaimprocessed(); // a stopped source has processed all it held
         }
         if (active_) {
@@ -180,8 +182,10 @@ class openalstream final : public pcmstream {
             events.push_back(event::start);
         }
         if (state == AL_STOPPED && processed == queued) {
-            if (ours())
+            if (ours()) {
                 reclaimprocessed();
+                core_->quiet(source_);
+            }
             active_ = false;
             started_ = false;
             playing_ = false;
