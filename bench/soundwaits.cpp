@@ -228,6 +228,13 @@ int main(int argc, char* argv[]) {
     };
     for (const auto& [figure, share] : waits)
         zovbench::printatmost(figure, share.process, asleep.process, 5, 0.002);
+    // While anything sounds, OpenAL's mixing thread runs on its own schedule (with the null
+    // output, two wake-ups a mixing period): beside the whole process, what the terminal's own
+    // threads use in the waits that sound.
+    const auto ownthreads = [](cpushare share) { return share.mainthread + share.soundlayer; };
+    for (const auto& [figure, share] : {waits[1], waits[2], waits[5]})
+        zovbench::printinformation(std::string(figure) + ", without OpenAL's mixing",
+                                   ownthreads(share), ownthreads(asleep), 5);
     zov::setmainwavelist(nullptr);
     zov::setloop(nullptr);
     return 0;
