@@ -6,14 +6,7 @@
 set -u
 work=$(mktemp -d /tmp/zovconsole-XXXXXX)
 pids=()
-# ours PID: the process still runs and is one this script started (a process that ended long
-# ago may have left its number to another program's process).
-ours() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    set -- ${stat##*) }
-    [ "$1" != Z ] && [ "$2" = "$$" ]
-}
+. "$(dirname "$0")/../support/ours.sh"
 cleanup() {
     for pid in "${pids[@]}"; do ours "$pid" && kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
     rm -rf "$work"

@@ -9,14 +9,7 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d /tmp/zove2e-XXXXXX)
 pids=()
-# ours PID: the process still runs and is one this script started. A process that ended long ago
-# may have left its number to another program's process (the numbers wrap on a busy machine).
-ours() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    set -- ${stat##*) }
-    [ "$1" != Z ] && [ "$2" = "$$" ]
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/ours.sh"
 cleanup() {
     for pid in "${pids[@]}"; do ours "$pid" && kill "$pid" 2>/dev/null; done
     # One that does not end within 5 s (a speech-dispatcher whose module hangs) is killed.
