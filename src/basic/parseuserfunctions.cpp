@@ -1,0 +1,61 @@
+// DEF FN and the calls of the functions it defines. Calls are checked against the definition
+// when they run (runuserfunctions.cpp), so a function may be called in a line before its DEF FN.
+#include "basic/parser.h"
+
+namespace zov::basic::reading {
+
+int parser::userfunctionindex(const std::string& name) {
+    const auto [found, added] = fnnames_.try_emplace(name, static_cast<int>(out_.functions.size()));
+    if (added)
+        out_.functions.emplace_back();
+    return found->second;
+}
+
+node parser::usercall() {
+    if (peek().type != token::tname)
+        expected(textid::expectedvariable);
+    const std::string name = takename();
+    node n = make(name.back() == '$' ? op::fnuserstr : op::fnuser);
+    n.nk = kindofname(name);
+    n.slot = userfunctionindex(name);
+    if (acceptsymbol('(')) {
+        do
+            n.args.push_back(expression());
+        while (acceptsymbol(','));
+        needsymbol(')');
+    }
+    return n;
+}
+
+void parser::deffn() {
+    needword(kw::fn, "FN");
+    if (peek().type != token::tname)
+        expected(textid::expectedvariable);
+    const std::string name = takename();
+    const int index = userfunctionindex(name);
+    userfunction definition;
+    if (acceptsymbol('(')) {
+        do {
+            if (peek().type != token::tname)
+                expected(textid::expectedvariable);
+            const std::string parameter = takename();
+            target t;
+            const bool text = parameter.back() == '$';
+            t.kind = text ? op::strvar : op::numvar;
+            t.slot = slotof(text ? textvars_ : numvars_, parameter);
+            definition.parameters.push_back(std::move(t));
+        } while (acceptsymbol(','));
+        needsymbol(')');
+    }
+    needsymbol('=');
+    node body = expression();
+    if (istext(body.kind) != (name.back() == '$'))
+        body = failnode(failure::typemismatch, name.back() == '$');
+    definition.body = std::move(body);
+    definition.line = line_;
+    definition.defined = true;
+    out_.functions[static_cast<size_t>(index)] = std::move(definition);
+    emit(st::nothing);
+}
+
+} // namespace zov::basic::reading
