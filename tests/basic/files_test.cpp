@@ -447,7 +447,7 @@ TEST(basicfiles, errorsasgwbasicnumbersthem) {
         {"device", [&] { openclose("DEV", filemode::input); }, 75},
         {"wildcard", [&] { openclose("*.TXT", filemode::input); }, 64},
         {"devicename", [&] { openclose("LPT1:", filemode::output); }, 68},
-        {"randommode", [&] { filetable::modefromletter("R"); }, 54},
+        {"unknownmode", [&] { filetable::modefromletter("X"); }, 54},
         {"columnofinput",
          [&] {
              files.open("EX.TXT", filemode::input, 1);
