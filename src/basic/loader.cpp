@@ -57,7 +57,7 @@ void parser::parselinelate(const sourceline& source) {
 
 void parser::resolve() {
     for (statement& s : out_.statements) {
-        if ((s.kind == st::jump || s.kind == st::gosub) && s.targetline >= 0)
+        if ((s.kind == st::jump || s.kind == st::gosub || s.kind == st::run) && s.targetline >= 0)
             s.jumpto = linestatement(s.targetline);
         else if (s.kind == st::restore && s.targetline >= 0) {
             s.jumpto = -2;
@@ -94,6 +94,7 @@ void parser::resolve() {
     out_.textvarnames = names(textvars_);
     out_.numarraynames = names(numarrays_);
     out_.textarraynames = names(textarrays_);
+    out_.commons = commons_;
     out_.numvars = static_cast<int>(numvars_.size());
     out_.textvars = static_cast<int>(textvars_.size());
     out_.numarrays = static_cast<int>(numarrays_.size());
@@ -116,27 +117,58 @@ bool asksforterminal(const std::vector<sourceline>& lines) {
            (words.size() == 14 || words[14] == ':' || words[14] == '\'');
 }
 
-loadedprogram loadprogram(std::string_view source) {
+namespace {
+
+// The program of `lines`, in the order of their numbers: every line read now, or when `late`
+// each one as it runs; in the dialect the first line chooses unless `classic`.
+loadedprogram loadlines(const std::vector<sourceline>& lines, bool late, bool classic) {
     auto loaded = std::make_shared<program>();
-    const std::vector<sourceline> lines = readlines(source);
-    loaded->terminal = asksforterminal(lines);
+    loaded->terminal = !classic && asksforterminal(lines);
+    loaded->late = late;
     parser reader(*loaded);
-    for (const sourceline& line : lines)
-        reader.parseline(line);
+    for (const sourceline& line : lines) {
+        if (late)
+            reader.parselinelate(line);
+        else
+            reader.parseline(line);
+        loaded->lines.emplace_back(line.number, line.text);
+    }
     reader.resolve();
     return loaded;
+}
+
+std::vector<sourceline> numberedlines(const std::vector<std::pair<int, ansistring>>& lines) {
+    std::vector<sourceline> source;
+    for (const auto& [number, text] : lines)
+        source.push_back({number, number, text});
+    return source;
+}
+
+} // namespace
+
+loadedprogram loadprogram(std::string_view source) {
+    return loadlines(readlines(source), false, false);
+}
+
+loadedprogram loadclassicprogram(std::string_view source, bool late) {
+    return loadlines(readlines(source), late, true);
+}
+
+loadedprogram loadclassiclines(const std::vector<std::pair<int, ansistring>>& lines, bool late) {
+    return loadlines(numberedlines(lines), late, true);
 }
 
 loadedprogram loadsessionprogram(const std::vector<std::pair<int, ansistring>>& lines,
                                  const ansistring& direct) {
     auto loaded = std::make_shared<program>();
-    std::vector<sourceline> source;
-    for (const auto& [number, text] : lines)
-        source.push_back({number, number, text});
+    const std::vector<sourceline> source = numberedlines(lines);
     loaded->terminal = asksforterminal(source);
+    loaded->late = true;
     parser reader(*loaded);
-    for (const sourceline& line : source)
+    for (const sourceline& line : source) {
         reader.parselinelate(line);
+        loaded->lines.emplace_back(line.number, line.text);
+    }
     if (!direct.empty()) {
         // The program's last line falls into an END, never into the direct line.
         reader.parselinelate({0, directline, "END"});

@@ -14,13 +14,18 @@
 //   runinput.cpp         INPUT, LINE INPUT, INPUT #, READ, RANDOMIZE's question
 //   runcontrol.cpp       GOSUB, RETURN, ON, FOR, NEXT, WHILE, WEND
 //   runvariables.cpp     DIM, ERASE, SWAP, the MID$ statement
-//   runfiles.cpp         OPEN, CLOSE, KILL, NAME
+//   runfiles.cpp         OPEN, CLOSE, random files (FIELD, GET, PUT, LSET, RSET, LOCK), RESET,
+//                        CHDIR, MKDIR, RMDIR, FILES
+//   runcommands.cpp      GW-BASIC's commands in a program line: RUN, CHAIN, CLEAR, NEW, LIST,
+//                        LOAD, MERGE, SAVE, DELETE, RENUM, EDIT, AUTO, CONT, SYSTEM; ENVIRON
 //   runerrors.cpp        ON ERROR, RESUME, ERROR and the messages of run errors
 //   runsound.cpp         SOUND, PLAY and the waits of SLEEP
 // The small helpers every part uses (numbers of either dialect, variables, arrays) are inline
 // here.
+#include "basic/environment.h"
 #include "basic/errors.h"
 #include "basic/files.h"
+#include "basic/linestore.h"
 #include "basic/numberformat.h"
 #include "basic/numbers.h"
 #include "basic/play.h"
@@ -30,7 +35,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -114,6 +121,11 @@ template <bool classic> class machine {
     }
     bool tracing() const { return tracing_; }
     void settracing(bool on) { tracing_ = on; }
+    // The program a statement of the last run put in memory in place of the one the run began
+    // with (RUN "file", CHAIN, LOAD, MERGE, DELETE, RENUM, NEW), null when none did.
+    const loadedprogram& replacedprogram() const { return replaced_; }
+    // The command of the direct mode the last run's program ended with (AUTO, EDIT, SYSTEM).
+    const directrequest& request() const { return request_; }
 
   private:
     static constexpr int maxfunctiondepth = 64; // DEF FN calling DEF FN
@@ -137,6 +149,16 @@ template <bool classic> class machine {
     struct gosubframe {
         int returnto;
         size_t fordepth;
+    };
+    // A text variable that FIELD made a view of part of a random file's record buffer, by name
+    // (a session binds each run's program anew) and, for an array, the element's index.
+    struct fieldview {
+        int file;
+        size_t offset;
+        size_t length;
+        bool array;
+        std::string name;
+        size_t element;
     };
 
     const program* program_ = nullptr;
@@ -172,6 +194,16 @@ template <bool classic> class machine {
     int errornumber_ = 0;
     int errorline_ = 0;
     int errorstatement_ = 0;
+    // The programs this machine read itself (RUN "file", CHAIN ...): the one running, and the one
+    // before it, whose statement may still be finishing.
+    loadedprogram owned_, retired_;
+    loadedprogram replaced_;
+    directrequest request_;
+    std::vector<fieldview> fields_;
+    std::unique_ptr<environmenttable> environment_; // made when first used
+    long long clockoffset_ = 0; // seconds TIME$ = and DATE$ = moved the clock by
+    // After CLEAR, DEF FN's functions wait for their DEF FN to run again.
+    std::vector<bool> undefinedfunctions_;
 
     // --- The helpers of every part ---
 
@@ -349,12 +381,18 @@ template <bool classic> class machine {
         }
     }
 
+    // An assignment of a text ends the variable's view of a record buffer (FIELD).
     void assign(const target& t, ansistring value) {
         if (t.kind == op::strvar) {
+            if (!fields_.empty())
+                unfield(false, t.slot, 0);
             settext(textvars_[static_cast<size_t>(t.slot)], std::move(value));
         } else {
             textarray& a = textarrays_[static_cast<size_t>(t.slot)];
-            settext(a.values[element(a, t.slot, t.subscripts)], std::move(value));
+            const size_t at = element(a, t.slot, t.subscripts);
+            if (!fields_.empty())
+                unfield(true, t.slot, at);
+            settext(a.values[at], std::move(value));
         }
     }
 
@@ -419,6 +457,11 @@ template <bool classic> class machine {
     num sharedfunction(const node& n);
     // INPUT$(n): n keys, waited for, not shown.
     ansistring readkeys(size_t length);
+    // The time and date of the run's clock: the host's, moved by TIME$ = and DATE$ =.
+    std::tm now();
+    // TIME$ = "hh[:mm[:ss]]" and DATE$ = "mm-dd-yy[yy]": the run's clock moved there; 5 for a
+    // text of another form.
+    void setclock(const statement& s);
 
     // --- runuserfunctions.cpp ---
 
@@ -482,6 +525,46 @@ template <bool classic> class machine {
 
     void open(const statement& s);
     void close(const statement& s);
+    void field(const statement& s);
+    void record(const statement& s);
+    void lset(const statement& s);
+    void lock(const statement& s);
+    void folder(const statement& s);
+    void files(const statement& s);
+    // The view of a record buffer that text variable `slot` (an array's element `element`) had,
+    // ended.
+    void unfield(bool array, int slot, size_t element);
+    // The text variables that view file `file`'s buffer given its bytes again; all of them when
+    // `file` is 0.
+    void refreshfields(int file);
+    // The view of `t` after MID$ changed its bytes: they go into the buffer.
+    void fieldwriteback(const target& t);
+
+    // --- runcommands.cpp ---
+
+    // CLEAR, and its part of RUN, CHAIN, LOAD and NEW: every variable and array forgotten but
+    // those named in `keep` (CHAIN's COMMON, names as in program::commons); then the rest, DEF
+    // FN's functions until their DEF FN runs again, FOR loops, the error handler, ERR and ERL,
+    // the place in DATA, the random numbers' state, PLAY's settings and FIELD's views.
+    void clearvariables(const std::vector<std::string>* keep);
+    void clearstate();
+    void clearstatement(const statement& s);
+    // Puts `next` in memory and runs it from statement `from`; the variables were made ready
+    // by the caller, and the files stay open.
+    void switchto(loadedprogram next, int from);
+    // The program lines in memory, and a program made of other ones, read as the running one
+    // was (every line now, or each when it runs).
+    linestore lines() const;
+    loadedprogram programof(const linestore& lines) const;
+    // A program file read as RUN, LOAD and CHAIN read it, from the folder files are named from.
+    loadedprogram readprogram(const ansistring& name) const;
+    void runstatement(const statement& s);
+    void chain(const statement& s);
+    void list(const statement& s);
+    // The run ends, the program in memory replaced by `next` (LOAD, MERGE, DELETE, RENUM, NEW).
+    void endwith(loadedprogram next);
+    bool command(const statement& s); // LOAD, MERGE, SAVE, DELETE, RENUM, NEW: false to end
+    environmenttable& environment();
 
     // --- runsound.cpp ---
 

@@ -83,6 +83,21 @@ void parser::onstatement() {
         emit(st::onerror).targetline = linenumber();
         return;
     }
+    // The trapping of events (ON TIMER, ON KEY, ON PLAY; the ports' ON COM, ON PEN, ON STRIG) is
+    // not built: its word is named, not read as a number to choose by.
+    if (classic_ && peek().type == token::tkeyword) {
+        const token& t = peek();
+        const char* event =
+            t.word == kw::key    ? "KEY"
+            : t.word == kw::play ? "PLAY"
+            : t.word == kw::function && functions[static_cast<size_t>(t.fn)].kind == op::fntimer
+                ? "TIMER"
+            : t.word == kw::none && (t.text == "COM" || t.text == "PEN" || t.text == "STRIG")
+                ? t.text.c_str()
+                : nullptr;
+        if (event)
+            failload(failure::notbuilt, line_, std::string("ON ") + event);
+    }
     node choice = numeric(expression());
     st kind;
     if (acceptword(kw::go_to))

@@ -225,6 +225,18 @@ node parser::primary() {
         }
         if (t.word == kw::not_)
             return notexpr();
+        if (classic_ && t.word == kw::none && t.text == "SCREEN" &&
+            tokens_[at_ + 1].type == token::tsymbol && tokens_[at_ + 1].symbol == '(') {
+            // The function reads the text screen; the statement, which sets graphics modes, is
+            // not built.
+            take();
+            return function(functioninfo{"SCREEN", op::fnscreen, "nn|n"});
+        }
+        if (classic_ && t.word == kw::play && tokens_[at_ + 1].type == token::tsymbol &&
+            tokens_[at_ + 1].symbol == '(') {
+            take();
+            return function(functioninfo{"PLAY", op::fnplay, "n"});
+        }
         if (t.word == kw::none)
             failload(failure::notbuilt, line_, t.text);
         break;
@@ -253,7 +265,7 @@ node parser::function(const functioninfo& info) {
         n.args = std::move(args);
         return n;
     }
-    if (info.kind == op::fnfre && args.size() == 1) {
+    if ((info.kind == op::fnfre || info.kind == op::fnenviron) && args.size() == 1) {
         n.args = std::move(args);
         return n;
     }

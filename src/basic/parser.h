@@ -8,7 +8,11 @@
 //                           ERASE, SWAP, the MID$ statement, DATA, READ, RESTORE, DEFINT and kin
 //   parsecontrol.cpp        IF, FOR, NEXT, ON ... GOTO/GOSUB, ON ERROR, WHILE, WEND, RESUME
 //   parseio.cpp             PRINT, PRINT USING, INPUT, LINE INPUT, WRITE, LOCATE
-//   parsefiles.cpp          OPEN, CLOSE, NAME
+//   parsefiles.cpp          OPEN, CLOSE, NAME, random files (FIELD, GET, PUT, LSET, RSET,
+//                           LOCK), RESET, CHDIR, MKDIR, RMDIR, FILES
+//   parsecommands.cpp       GW-BASIC's commands in a program line: RUN, CHAIN, COMMON, CLEAR,
+//                           NEW, LIST, LOAD, MERGE, SAVE, DELETE, RENUM, EDIT, AUTO, CONT,
+//                           SYSTEM; and ENVIRON
 //   parseexpressions.cpp    operators by their precedence, operands, the built-in functions' calls
 //   parseuserfunctions.cpp  DEF FN and FN calls
 // Every statement is checked as it is read; a type mismatch found here is still raised only when
@@ -58,6 +62,7 @@ class parser {
     std::vector<std::pair<int, int>> openfors_; // statement index, variable slot
     std::vector<int> openwhiles_;
     std::optional<textid> lastexpected_; // what the last syntax error expected
+    std::vector<std::string> commons_;   // COMMON's names, in the order they come
 
     int linestatement(int number) const {
         const auto found = linestart_.find(number);
@@ -189,6 +194,8 @@ class parser {
     void needname(const char* word);
     // Whatever follows up to the end of the statement, read and dropped.
     void skipstatement();
+    // ON, OFF or STOP when one comes next (the switches of event trapping), null otherwise.
+    const char* eventswitch() const;
 
     // --- parsecontrol.cpp ---
 
@@ -214,6 +221,30 @@ class parser {
     void openstatement();
     void closestatement();
     void namestatement();
+    void fieldstatement();
+    // GET # and PUT # (`kind` getrecord or putrecord); with "(" after the word, the graphics
+    // statement, which is not built.
+    void recordstatement(st kind, const char* word);
+    void lsetstatement(bool right);
+    void lockstatement(bool unlock);
+    void folderstatement(int which);
+    void filesstatement();
+
+    // --- parsecommands.cpp ---
+
+    // The statements of GW-BASIC's commands; false for a word that is none.
+    bool commandstatement(kw word);
+    // A line number when one comes next, -1 otherwise.
+    int optionallinenumber();
+    // LIST's and DELETE's range: [first][-[last]]; the whole program when neither is given.
+    std::pair<int, int> linerangeargument();
+    void runstatement();
+    void chainstatement();
+    void commonstatement();
+    void clearstatement();
+    // A file name, then optionally "," and one of `letters` (a letter of its own, as LOAD's R):
+    // the letter's position in `letters` plus one in the statement's slot, 0 without.
+    void filecommand(st kind, const char* letters);
 
     // --- parseexpressions.cpp ---
 

@@ -47,8 +47,28 @@ void parser::statement1(bool inif) {
         midassignment();
         return;
     }
+    if (t.word == kw::function && classic_ &&
+        (functions[static_cast<size_t>(t.fn)].kind == op::fntime ||
+         functions[static_cast<size_t>(t.fn)].kind == op::fndate)) {
+        // TIME$ = "hh:mm:ss" and DATE$ = "mm-dd-yyyy" set the clock of the run.
+        const bool date = functions[static_cast<size_t>(take().fn)].kind == op::fndate;
+        needsymbol('=');
+        node value = textual(expression());
+        statement& s = emit(st::setclock);
+        s.slot = date ? 1 : 0;
+        s.exprs.push_back(std::move(value));
+        return;
+    }
+    if (t.word == kw::function && classic_ &&
+        functions[static_cast<size_t>(t.fn)].kind == op::fntimer) {
+        // TIMER ON, OFF and STOP switch the trapping of ON TIMER, which is not built.
+        take();
+        if (const char* word = eventswitch())
+            failload(failure::notbuilt, line_, std::string("TIMER ") + word);
+        expected(textid::expectedstatement);
+    }
     const kw word = take().word;
-    if (classic_ && classicstatement(word))
+    if (classic_ && (classicstatement(word) || commandstatement(word)))
         return;
     switch (word) {
     case kw::rem:
@@ -184,6 +204,8 @@ bool parser::classicstatement(kw word) {
         openstatement();
         return true;
     case kw::play:
+        if (const char* switched = eventswitch()) // the trapping of ON PLAY
+            failload(failure::notbuilt, line_, std::string("PLAY ") + switched);
         emit(st::play).exprs.push_back(textual(expression()));
         return true;
     case kw::tron:
@@ -238,9 +260,45 @@ bool parser::classicstatement(kw word) {
         s.exprs.push_back(std::move(duration));
         return true;
     }
+    case kw::field:
+        fieldstatement();
+        return true;
+    case kw::get:
+        recordstatement(st::getrecord, "GET");
+        return true;
+    case kw::put:
+        recordstatement(st::putrecord, "PUT");
+        return true;
+    case kw::lset:
+    case kw::rset:
+        lsetstatement(word == kw::rset);
+        return true;
+    case kw::lock:
+    case kw::unlock:
+        lockstatement(word == kw::unlock);
+        return true;
+    case kw::reset:
+        emit(st::resetfiles);
+        return true;
+    case kw::chdir:
+        folderstatement(0);
+        return true;
+    case kw::mkdir:
+        folderstatement(1);
+        return true;
+    case kw::rmdir:
+        folderstatement(2);
+        return true;
+    case kw::files:
+        filesstatement();
+        return true;
     default:
         return false;
     }
+}
+
+const char* parser::eventswitch() const {
+    return isword(kw::on) ? "ON" : isword(kw::off) ? "OFF" : isword(kw::stop) ? "STOP" : nullptr;
 }
 
 void parser::skipstatement() {

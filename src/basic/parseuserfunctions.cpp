@@ -28,6 +28,10 @@ node parser::usercall() {
 }
 
 void parser::deffn() {
+    // DEF SEG and DEF USR set the memory segment and the machine code's addresses.
+    if ((peek().type == token::tname && peek().text == "SEG") ||
+        (isword(kw::none) && peek().text == "USR"))
+        failload(failure::notbuilt, line_, "DEF " + peek().text);
     needword(kw::fn, "FN");
     if (peek().type != token::tname)
         expected(textid::expectedvariable);
@@ -55,7 +59,7 @@ void parser::deffn() {
     definition.line = line_;
     definition.defined = true;
     out_.functions[static_cast<size_t>(index)] = std::move(definition);
-    emit(st::nothing);
+    emit(st::deffn).slot = index;
 }
 
 } // namespace zov::basic::reading

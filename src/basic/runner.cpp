@@ -80,13 +80,16 @@ template <bool classic> void machine<classic>::run(int from, bool kept) {
     breakrequested = false;
     if (!kept)
         clearstack();
+    replaced_ = nullptr;
+    request_ = {};
     const long long limit = options_->statementlimit;
     long long counted = 0;
-    const int count = static_cast<int>(statements_->size());
     try {
         for (;;) {
             try {
-                while (pc_ < count) {
+                // A program may put another in its place (RUN "file", CHAIN): its length is
+                // read at every statement.
+                while (pc_ < static_cast<int>(statements_->size())) {
                     current_ = pc_;
                     const statement& s = (*statements_)[static_cast<size_t>(pc_++)];
                     if (breakrequested.load(std::memory_order_relaxed)) {
@@ -340,6 +343,69 @@ template <bool classic> bool machine<classic>::execute(const statement& s) {
     case st::name:
         files_.rename(text(s.exprs[0]), text(s.exprs[1]));
         return true;
+    case st::deffn:
+        if (!undefinedfunctions_.empty())
+            undefinedfunctions_[static_cast<size_t>(s.slot)] = false;
+        return true;
+    case st::field:
+        field(s);
+        return true;
+    case st::getrecord:
+    case st::putrecord:
+        record(s);
+        return true;
+    case st::lset:
+        lset(s);
+        return true;
+    case st::lock:
+        lock(s);
+        return true;
+    case st::resetfiles:
+        files_.closeall();
+        fields_.clear();
+        return true;
+    case st::folder:
+        folder(s);
+        return true;
+    case st::files:
+        files(s);
+        return true;
+    case st::environ:
+        environment().set(text(s.exprs[0]));
+        return true;
+    case st::setclock:
+        setclock(s);
+        return true;
+    case st::clear:
+        clearstatement(s);
+        return true;
+    case st::run:
+        runstatement(s);
+        return true;
+    case st::chain:
+        chain(s);
+        return true;
+    case st::list:
+        list(s);
+        return false; // back to the direct mode
+    case st::newprogram:
+    case st::load:
+    case st::merge:
+    case st::save:
+    case st::deletelines:
+    case st::renum:
+        return command(s);
+    case st::edit:
+        request_ = {directrequest::edit, s.targetline, -1};
+        return false;
+    case st::autonumber:
+        request_ = {directrequest::autonumber, s.targetlines[0], s.targetlines[1]};
+        return false;
+    case st::system:
+        request_ = {directrequest::system, -1, -1};
+        return false;
+    case st::cont:
+        raisenumber(17); // Can't continue: the program is running
     case st::fail:
         raise(static_cast<failure>(s.slot));
     case st::nothing:
@@ -452,6 +518,18 @@ bool sessionmachine::tracing() const {
     if (machines_->terminal)
         return machines_->terminal->tracing();
     return machines_->classic ? machines_->classic->tracing() : tracing_;
+}
+
+loadedprogram sessionmachine::replacedprogram() const {
+    if (machines_->terminal)
+        return machines_->terminal->replacedprogram();
+    return machines_->classic ? machines_->classic->replacedprogram() : nullptr;
+}
+
+directrequest sessionmachine::request() const {
+    if (machines_->terminal)
+        return machines_->terminal->request();
+    return machines_->classic ? machines_->classic->request() : directrequest{};
 }
 
 } // namespace zov::basic

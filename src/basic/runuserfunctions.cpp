@@ -9,7 +9,8 @@ template <bool classic>
 template <typename result, typename evaluate>
 result machine<classic>::call(const node& n, evaluate&& body) {
     const userfunction& f = program_->functions[static_cast<size_t>(n.slot)];
-    if (!f.defined)
+    if (!f.defined ||
+        (!undefinedfunctions_.empty() && undefinedfunctions_[static_cast<size_t>(n.slot)]))
         raisenumber(18); // Undefined user function
     if (f.parameters.size() != n.args.size())
         raise(failure::typemismatch);

@@ -65,6 +65,8 @@ template <bool classic> void machine<classic>::midassign(const statement& s) {
         raise(failure::illegalfunctioncall);
     const size_t replaced = std::min({length, value.size(), variable.size() - first});
     variable.replace(first, replaced, value.substr(0, replaced));
+    if (!fields_.empty())
+        fieldwriteback(s.vars[0]);
 }
 
 template <bool classic> void machine<classic>::swap(const statement& s) {
