@@ -93,12 +93,11 @@ using loadedprogram = std::shared_ptr<const program>;
 loadedprogram loadprogram(std::string_view source);
 // The same from a file; a file that cannot be read raises zov::error.
 loadedprogram loadprogramfile(const std::string& path);
-// A program that a running classic program reads (RUN "file", CHAIN, LOAD): `source` read as
-// loadprogram reads it, every line checked now, or when `late` as a session's lines are, each
-// one when it runs; always in the classic dialect, whatever its first line says.
-loadedprogram loadclassicprogram(std::string_view source, bool late);
-// The same of numbered lines (the number, the text after it), in the order of their numbers.
-loadedprogram loadclassiclines(const std::vector<std::pair<int, ansistring>>& lines, bool late);
+// A program that a running classic program puts in memory (RUN "file", CHAIN, LOAD, MERGE ...):
+// numbered lines (the number, the text after it) in the order of their numbers, each read when it
+// runs as GW-BASIC reads them (a line that cannot be read is a "Syntax error" then), always in the
+// classic dialect, whatever its first line says.
+loadedprogram loadclassiclines(const std::vector<std::pair<int, ansistring>>& lines);
 
 // What a run needs beyond the runtime.
 struct runoptions {
@@ -108,6 +107,11 @@ struct runoptions {
     // True when no key will ever come (the end of standard input), so that INPUT$ ends the run
     // with its error instead of waiting; not set, keys are waited for.
     std::function<bool()> keysended;
+    // When set, the lines a program writes as GW-BASIC's commands do (LIST, FILES, RENUM's
+    // messages) go here whole instead of on the screen's 80 columns, as the direct mode's own
+    // lines do (directhost::ownline): for a console, whose lines have no width. They are spoken
+    // all the same.
+    std::function<void(const ansistring& line)> ownline;
     // Ends the run with failure::statementlimit after this many statements; 0 for no limit.
     long long statementlimit = 0;
     // When given, receives how many statements the run executed.

@@ -256,6 +256,7 @@ void directsession::runfrom(const loadedprogram& loaded, int from) {
     runoptions options;
     options.input = host_.input;
     options.keysended = host_.keysended;
+    options.ownline = host_.ownline;
     const auto direct = [&] {
         // A program that put another in its place has no direct line any more.
         return loaded->directstart < 0 || machine_.replacedprogram() ? INT_MAX

@@ -183,6 +183,14 @@ struct filetable::state {
             fail(gwerrornumber::badfilemode);
         return file;
     }
+    // GET and PUT on a number that is not open say Bad file mode, as GW-BASIC does.
+    openfile& record(int number) {
+        if (number < 0 || number > 255)
+            fail(gwerrornumber::illegalfunctioncall);
+        if (number < 1 || number > static_cast<int>(files.size()) || !files[number - 1])
+            fail(gwerrornumber::badfilemode);
+        return random(number);
+    }
     openfile& writing(int number) {
         openfile& file = get(number);
         if (!file.writes())
@@ -478,7 +486,7 @@ void seekrecord(openfile& file, long long record) {
 } // namespace
 
 void filetable::getrecord(int number, long long record) {
-    openfile& file = state_->random(number);
+    openfile& file = state_->record(number);
     seekrecord(file, record);
     const long long at = file.recordsdone * file.recordlength;
     std::string bytes(static_cast<std::size_t>(file.recordlength), '\0');
@@ -499,7 +507,7 @@ void filetable::getrecord(int number, long long record) {
 }
 
 void filetable::putrecord(int number, long long record) {
-    openfile& file = state_->random(number);
+    openfile& file = state_->record(number);
     seekrecord(file, record);
     if (file.readonly)
         fail(gwerrornumber::pathfileaccesserror);

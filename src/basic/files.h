@@ -138,13 +138,13 @@ class filetable {
     // The record buffer of a random file, recordlength bytes (NUL bytes after OPEN): FIELD's
     // variables are views of it. 52 for a number that is not open, 54 for a sequential file.
     std::string& recordbuffer(int number);
-    // GET #number[, record]: the record (1 the first; without one the record after the last read
+    // GET #number[, record]: the record (1 the first; -1 for none given: the record after the last read
     // or written) into the buffer, NUL bytes past the end of the file. 63 for a record outside
-    // 1 to 2^25.
-    void getrecord(int number, long long record = 0);
+    // 1 to 2^25; 54 for a number that is not open or a sequential file, 5 outside 0 to 255.
+    void getrecord(int number, long long record = -1);
     // PUT #number[, record]: the buffer written as the record; records between the end of the
     // file and it are NUL bytes. 63 as GET; 75 for a file opened ACCESS READ; 61 a full disk.
-    void putrecord(int number, long long record = 0);
+    void putrecord(int number, long long record = -1);
 
     // LOCK and UNLOCK #number[, first TO last]: records `first` to `last` of a random file
     // (0 and 0 for the whole file), the whole file for a sequential one. A lock may not overlap

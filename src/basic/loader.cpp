@@ -124,7 +124,6 @@ namespace {
 loadedprogram loadlines(const std::vector<sourceline>& lines, bool late, bool classic) {
     auto loaded = std::make_shared<program>();
     loaded->terminal = !classic && asksforterminal(lines);
-    loaded->late = late;
     parser reader(*loaded);
     for (const sourceline& line : lines) {
         if (late)
@@ -150,12 +149,8 @@ loadedprogram loadprogram(std::string_view source) {
     return loadlines(readlines(source), false, false);
 }
 
-loadedprogram loadclassicprogram(std::string_view source, bool late) {
-    return loadlines(readlines(source), late, true);
-}
-
-loadedprogram loadclassiclines(const std::vector<std::pair<int, ansistring>>& lines, bool late) {
-    return loadlines(numberedlines(lines), late, true);
+loadedprogram loadclassiclines(const std::vector<std::pair<int, ansistring>>& lines) {
+    return loadlines(numberedlines(lines), true, true);
 }
 
 loadedprogram loadsessionprogram(const std::vector<std::pair<int, ansistring>>& lines,
@@ -163,7 +158,6 @@ loadedprogram loadsessionprogram(const std::vector<std::pair<int, ansistring>>& 
     auto loaded = std::make_shared<program>();
     const std::vector<sourceline> source = numberedlines(lines);
     loaded->terminal = asksforterminal(source);
-    loaded->late = true;
     parser reader(*loaded);
     for (const sourceline& line : source) {
         reader.parselinelate(line);

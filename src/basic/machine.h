@@ -202,8 +202,9 @@ template <bool classic> class machine {
     std::vector<fieldview> fields_;
     std::unique_ptr<environmenttable> environment_; // made when first used
     long long clockoffset_ = 0; // seconds TIME$ = and DATE$ = moved the clock by
-    // After CLEAR, DEF FN's functions wait for their DEF FN to run again.
-    std::vector<bool> undefinedfunctions_;
+    // The DEF FN (an index in program::functions) that defined each function name, -1 while
+    // none has run.
+    std::vector<int> activefunctions_;
 
     // --- The helpers of every part ---
 
@@ -491,6 +492,9 @@ template <bool classic> class machine {
     ansistring writeitems(const std::vector<node>& values, size_t first);
     void writefile(const statement& s);
     void locate(const statement& s);
+    // A line of GW-BASIC's commands (LIST, FILES): on a line of its own, to runoptions::ownline
+    // when the host has one, and spoken.
+    void commandline(const ansistring& line);
 
     // --- runinput.cpp ---
 
@@ -544,16 +548,15 @@ template <bool classic> class machine {
 
     // CLEAR, and its part of RUN, CHAIN, LOAD and NEW: every variable and array forgotten but
     // those named in `keep` (CHAIN's COMMON, names as in program::commons); then the rest, DEF
-    // FN's functions until their DEF FN runs again, FOR loops, the error handler, ERR and ERL,
-    // the place in DATA, the random numbers' state, PLAY's settings and FIELD's views.
+    // FN's functions until a DEF FN runs again, FOR loops, the error handler, ERR and ERL, the
+    // place in DATA, the random numbers' state, PLAY's settings and FIELD's views.
     void clearvariables(const std::vector<std::string>* keep);
     void clearstate();
     void clearstatement(const statement& s);
     // Puts `next` in memory and runs it from statement `from`; the variables were made ready
     // by the caller, and the files stay open.
     void switchto(loadedprogram next, int from);
-    // The program lines in memory, and a program made of other ones, read as the running one
-    // was (every line now, or each when it runs).
+    // The program lines in memory, and a program made of other ones (loadclassiclines).
     linestore lines() const;
     loadedprogram programof(const linestore& lines) const;
     // A program file read as RUN, LOAD and CHAIN read it, from the folder files are named from.

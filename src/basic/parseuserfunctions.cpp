@@ -1,13 +1,14 @@
-// DEF FN and the calls of the functions it defines. Calls are checked against the definition
-// when they run (runuserfunctions.cpp), so a function may be called in a line before its DEF FN.
+// DEF FN and the calls of the functions it defines. A DEF FN defines its function when it runs,
+// as in GW-BASIC; calls are checked against the definition when they run (runuserfunctions.cpp).
 #include "basic/parser.h"
 
 namespace zov::basic::reading {
 
 int parser::userfunctionindex(const std::string& name) {
-    const auto [found, added] = fnnames_.try_emplace(name, static_cast<int>(out_.functions.size()));
+    const auto [found, added] =
+        fnnames_.try_emplace(name, static_cast<int>(out_.functionnames.size()));
     if (added)
-        out_.functions.emplace_back();
+        out_.functionnames.push_back(name);
     return found->second;
 }
 
@@ -36,8 +37,8 @@ void parser::deffn() {
     if (peek().type != token::tname)
         expected(textid::expectedvariable);
     const std::string name = takename();
-    const int index = userfunctionindex(name);
     userfunction definition;
+    definition.name = userfunctionindex(name);
     if (acceptsymbol('(')) {
         do {
             if (peek().type != token::tname)
@@ -57,9 +58,8 @@ void parser::deffn() {
         body = failnode(failure::typemismatch, name.back() == '$');
     definition.body = std::move(body);
     definition.line = line_;
-    definition.defined = true;
-    out_.functions[static_cast<size_t>(index)] = std::move(definition);
-    emit(st::deffn).slot = index;
+    out_.functions.push_back(std::move(definition));
+    emit(st::deffn).slot = static_cast<int>(out_.functions.size()) - 1;
 }
 
 } // namespace zov::basic::reading

@@ -241,18 +241,20 @@ struct datum {
     int line;
 };
 
-// DEF FN: the parameters' slots (numeric or text variables) and the body.
+// One DEF FN: the function's name (its slot in program::functionnames), the parameters' slots
+// (numeric or text variables) and the body. A function is defined when its DEF FN runs.
 struct userfunction {
+    int name = 0;
     std::vector<target> parameters;
     node body;
     int line = 0;
-    bool defined = false; // DEF FN found when loading
 };
 
 struct program {
     std::vector<statement> statements;
     std::vector<datum> data;
-    std::vector<userfunction> functions;
+    std::vector<userfunction> functions; // every DEF FN, in the order of the program
+    std::vector<std::string> functionnames; // the names FN calls, with their type signs
     // The classic dialect (GW-BASIC's rules) unless the program asks for the terminal's own.
     bool terminal = false;
     // The folder of the program's file (UTF-8), where its files are named from; empty for the
@@ -272,9 +274,6 @@ struct program {
     // The variables COMMON names anywhere in the program, which CHAIN passes on: the names as
     // in numvarnames and its kin, an array's with "()" after it.
     std::vector<std::string> commons;
-    // Lines read when they run, as in the direct mode (loadsessionprogram); a program that a
-    // run loads (RUN "file", CHAIN) is read the same way.
-    bool late = false;
     // The first statement of the direct line loaded with the program, -1 without one.
     int directstart = -1;
     int numvars = 0;

@@ -1,7 +1,8 @@
 // GW-BASIC's commands in a program line, which act on the program in memory: RUN, CHAIN (with
 // the variables COMMON names), CLEAR, NEW, LIST, LOAD, MERGE, SAVE, DELETE, RENUM; EDIT, AUTO and
-// SYSTEM, which end the run and leave the rest to the direct mode; and ENVIRON. A program that
-// replaces itself (RUN "file", CHAIN, LOAD ...) is read the way the running one was.
+// SYSTEM, which end the run and leave the rest to the direct mode; and ENVIRON. A program put in
+// memory by a run (RUN "file", CHAIN, LOAD ...) is read as GW-BASIC reads lines: each when it
+// runs.
 #include "basic/filenames.h"
 #include "basic/machine.h"
 #include "basic/programfiles.h"
@@ -76,7 +77,7 @@ template <bool classic> void machine<classic>::clearstate() {
     errornumber_ = errorline_ = 0;
     random_.clear();
     play_ = playsettings{};
-    undefinedfunctions_.assign(program_->functions.size(), true);
+    activefunctions_.assign(program_->functionnames.size(), -1);
 }
 
 template <bool classic> void machine<classic>::clearstatement(const statement& s) {
@@ -109,7 +110,7 @@ template <bool classic> linestore machine<classic>::lines() const {
 }
 
 template <bool classic> loadedprogram machine<classic>::programof(const linestore& store) const {
-    return loadclassiclines(store.numbered(), program_->late);
+    return loadclassiclines(store.numbered());
 }
 
 template <bool classic> loadedprogram machine<classic>::readprogram(const ansistring& name) const {
@@ -123,7 +124,6 @@ template <bool classic> void machine<classic>::switchto(loadedprogram next, int 
     owned_ = std::move(next);
     replaced_ = owned_;
     bind(*owned_, *options_);
-    undefinedfunctions_.clear();
     fors_.clear();
     gosubs_.clear();
     clearstack();
@@ -152,7 +152,6 @@ template <bool classic> void machine<classic>::runstatement(const statement& s) 
     clearvariables(nullptr);
     clearstate();
     files_.closeall();
-    undefinedfunctions_.clear();
     gosubs_.clear();
     clearstack();
     if (s.targetline >= 0 && s.jumpto < 0)
@@ -172,15 +171,19 @@ template <bool classic> void machine<classic>::chain(const statement& s) {
         else
             line = wholeof(number(s.exprs[1]));
     }
+    linestore store = lines();
+    if ((s.slot & chaindelete) && !store.hasline(s.targetlines[1]))
+        raise(failure::illegalfunctioncall);
+    // The program in memory makes room before the next one is read, as in GW-BASIC: a file that
+    // cannot be read is an error with no handler any more.
+    if (!(s.slot & chainall))
+        clearvariables(&program_->commons);
+    clearstate();
     loadedprogram next;
     if (s.slot & chainmerge) {
-        linestore store = lines();
-        if (s.slot & chaindelete) {
-            if (!store.hasline(s.targetlines[1]))
-                raise(failure::illegalfunctioncall);
+        if (s.slot & chaindelete)
             for (const int number : store.numbers({s.targetlines[0], s.targetlines[1]}))
                 store.removeline(number);
-        }
         store.applylines(readprogramfile(programpath(files_.folder(), name)));
         next = programof(store);
     } else {
@@ -192,9 +195,6 @@ template <bool classic> void machine<classic>::chain(const statement& s) {
         if (from < 0)
             raise(failure::illegalfunctioncall);
     }
-    if (!(s.slot & chainall))
-        clearvariables(&program_->commons);
-    clearstate();
     switchto(std::move(next), from);
 }
 
@@ -213,10 +213,8 @@ template <bool classic> void machine<classic>::list(const statement& s) {
         }
         return;
     }
-    for (const ansistring& line : listing) {
-        classicwrite(line);
-        newline();
-    }
+    for (const ansistring& line : listing)
+        commandline(line);
 }
 
 template <bool classic> bool machine<classic>::command(const statement& s) {
@@ -265,10 +263,8 @@ template <bool classic> bool machine<classic>::command(const statement& s) {
         if (!store.renumber(s.targetlines[0] < 0 ? 10 : s.targetlines[0],
                             s.targetlines[1] < 0 ? 0 : s.targetlines[1], step, undefined))
             raise(failure::illegalfunctioncall);
-        for (const std::string& message : undefined) {
-            classicwrite(message);
-            newline();
-        }
+        for (const std::string& message : undefined)
+            commandline(message);
         endwith(programof(store));
         return false;
     }

@@ -226,10 +226,8 @@ template <bool classic> void machine<classic>::files(const statement& s) {
     }
     const std::vector<ansistring> lines =
         fileslisting(files_.folder(), s.exprs.empty() ? nullptr : &pattern);
-    for (const ansistring& line : lines) {
-        classicwrite(line);
-        newline();
-    }
+    for (const ansistring& line : lines)
+        commandline(line);
     if (lines.size() == 1)
         raisenumber(gwerrornumber::filenotfound);
 }

@@ -62,6 +62,21 @@ void machine<classic>::bind(const program& loaded, const runoptions& options) {
     unpark(loaded.numarraynames, numarrays_, parkednumarrays_, [](size_t) { return numarray(); });
     unpark(loaded.textarraynames, textarrays_, parkedtextarrays_,
            [](size_t) { return textarray(); });
+    // Functions that a DEF FN of the program before defined stay defined by the same line's.
+    std::vector<int> active(loaded.functionnames.size(), -1);
+    for (size_t name = 0; before && name < activefunctions_.size(); ++name) {
+        if (activefunctions_[name] < 0)
+            continue;
+        const userfunction& old = before->functions[static_cast<size_t>(activefunctions_[name])];
+        for (size_t i = 0; i < loaded.functions.size(); ++i) {
+            const userfunction& candidate = loaded.functions[i];
+            if (candidate.line == old.line &&
+                loaded.functionnames[static_cast<size_t>(candidate.name)] ==
+                    before->functionnames[name])
+                active[static_cast<size_t>(candidate.name)] = static_cast<int>(i);
+        }
+    }
+    activefunctions_ = std::move(active);
     // Open FOR loops name their variable by slot.
     for (forframe& frame : fors_) {
         const auto found = frame.slot >= 0 && static_cast<size_t>(frame.slot) < numnames.size()
@@ -344,8 +359,8 @@ template <bool classic> bool machine<classic>::execute(const statement& s) {
         files_.rename(text(s.exprs[0]), text(s.exprs[1]));
         return true;
     case st::deffn:
-        if (!undefinedfunctions_.empty())
-            undefinedfunctions_[static_cast<size_t>(s.slot)] = false;
+        activefunctions_[static_cast<size_t>(
+            program_->functions[static_cast<size_t>(s.slot)].name)] = s.slot;
         return true;
     case st::field:
         field(s);
@@ -396,6 +411,9 @@ template <bool classic> bool machine<classic>::execute(const statement& s) {
     case st::renum:
         return command(s);
     case st::edit:
+        if (std::none_of(program_->lines.begin(), program_->lines.end(),
+                         [&](const auto& line) { return line.first == s.targetline; }))
+            raise(failure::undefinedline);
         request_ = {directrequest::edit, s.targetline, -1};
         return false;
     case st::autonumber:

@@ -191,6 +191,19 @@ template <bool classic> void machine<classic>::writefile(const statement& s) {
     files_.write(file, writeitems(s.exprs, 1) + filelineend);
 }
 
+template <bool classic> void machine<classic>::commandline(const ansistring& line) {
+    if (!options_->ownline) {
+        classicwrite(line);
+        newline();
+        return;
+    }
+    if (screencursor.column() > 0)
+        newline();
+    options_->ownline(line);
+    if (line.find_first_not_of(' ') != ansistring::npos)
+        speaktext(line);
+}
+
 // The members of this file, made for both dialects.
 #define ZOV_MEMBERS(classic)                                                                       \
     template void machine<classic>::classicwrite(const ansistring&);                               \
@@ -204,7 +217,8 @@ template <bool classic> void machine<classic>::writefile(const statement& s) {
     template void machine<classic>::printfile(const statement&);                                   \
     template ansistring machine<classic>::writeitems(const std::vector<node>&, size_t);            \
     template void machine<classic>::locate(const statement&);                                      \
-    template void machine<classic>::writefile(const statement&);
+    template void machine<classic>::writefile(const statement&);                                   \
+    template void machine<classic>::commandline(const ansistring&);
 ZOV_MEMBERS(true)
 ZOV_MEMBERS(false)
 

@@ -8,10 +8,10 @@ namespace zov::basic::running {
 template <bool classic>
 template <typename result, typename evaluate>
 result machine<classic>::call(const node& n, evaluate&& body) {
-    const userfunction& f = program_->functions[static_cast<size_t>(n.slot)];
-    if (!f.defined ||
-        (!undefinedfunctions_.empty() && undefinedfunctions_[static_cast<size_t>(n.slot)]))
+    const int defined = activefunctions_[static_cast<size_t>(n.slot)];
+    if (defined < 0)
         raisenumber(18); // Undefined user function
+    const userfunction& f = program_->functions[static_cast<size_t>(defined)];
     if (f.parameters.size() != n.args.size())
         raise(failure::typemismatch);
     if (functiondepth_ >= maxfunctiondepth)
