@@ -232,10 +232,7 @@ bool directsession::directline(const ansistring& text) {
         files(arguments);
     else if (word == "NEW" && trimmed(arguments).empty())
         newprogram();
-    else if (word == "CLEAR") {
-        machine_.clear();
-        resumeat_ = -1;
-    } else if (word == "SYSTEM" && trimmed(arguments).empty()) {
+    else if (word == "SYSTEM" && trimmed(arguments).empty()) {
         ended_ = true;
         return false;
     } else if (word == "CONT" && trimmed(arguments).empty()) {
