@@ -75,6 +75,7 @@ enum class op : std::uint8_t {
     fncvd,
     fnloc,   // args[0] the file number
     fnerdev, // always 0: no device reports errors here
+    fnexterr, // EXTERR(n): always 0, no system error to report
     fnscreen, // SCREEN(row, column[, z]): the character's code there, or its colour
     fnplay,   // PLAY(n): the notes waiting to play in the background, always 0
     fail, // raises failure `slot` when evaluated (a type mismatch found at load)

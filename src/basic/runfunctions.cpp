@@ -191,6 +191,13 @@ typename machine<classic>::num machine<classic>::sharedfunction(const node& n) {
             static_cast<double>(files_.location(static_cast<int>(wholeof(number(n.args[0]))))));
     case op::fnerdev:
         return fromwhole(0); // no device reports errors here
+    case op::fnexterr: {
+        // DOS's extended error of the last failure: the file table gives GW-BASIC's own.
+        const long which = wholeof(number(n.args[0]));
+        if (which < 0 || which > 3)
+            raise(failure::illegalfunctioncall);
+        return fromwhole(0);
+    }
     case op::fnplay: {
         // Music is played before the program goes on: nothing waits in the background.
         const long voice = wholeof(number(n.args[0]));

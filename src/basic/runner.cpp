@@ -192,6 +192,7 @@ template <bool classic> void machine<classic>::forget() {
     inhandler_ = false;
     errornumber_ = errorline_ = errorstatement_ = 0;
     resumeat_ = -1;
+    fields_.clear();
 }
 
 template <bool classic> void machine<classic>::ending(bool kept) {

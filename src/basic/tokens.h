@@ -146,6 +146,7 @@ inline constexpr std::array functions{
     functioninfo{"MKS$", op::fnmks, "n"},      functioninfo{"MKD$", op::fnmkd, "n"},
     functioninfo{"LOC", op::fnloc, "n"},       functioninfo{"ENVIRON$", op::fnenviron, "*"},
     functioninfo{"ERDEV", op::fnerdev, ""},    functioninfo{"ERDEV$", op::fnerdevs, ""},
+    functioninfo{"EXTERR", op::fnexterr, "n"},
 };
 // The first function of the classic dialect's own; the terminal's own are before it.
 constexpr size_t firstclassicfunction = 28;

@@ -78,6 +78,7 @@ TEST(classic, areservedwordisnevername) {
         {"10 LLIST\n", "Line 10 uses LLIST, which this BASIC does not have."},
         {"10 SHELL \"DIR\"\n", "Line 10 uses SHELL, which this BASIC does not have."},
         {"10 CALL X(A)\n", "Line 10 uses CALL, which this BASIC does not have."},
+        {"10 CALLS X(A)\n", "Line 10 uses CALLS, which this BASIC does not have."},
         {"10 OUT 97,0\n", "Line 10 uses OUT, which this BASIC does not have."},
     };
     for (const auto& c : refused) {
