@@ -60,11 +60,14 @@ struct openfile {
     long long written = 0; // file offset after what was written
     int column = 0;
     // Random: the record buffer, its length, the records passed (the next one's index) and
-    // whether PUT is refused (ACCESS READ).
+    // whether PUT is refused (ACCESS READ). PRINT #, WRITE #, INPUT # and their kin read and
+    // write the buffer at `recordat`, which GET sets back to its start (PUT and FIELD leave it
+    // where it is, as does the column of PRINT #'s zones).
     std::string record;
     int recordlength = 0;
     long long recordsdone = 0;
     bool readonly = false;
+    std::size_t recordat = 0;
     // LOCK's ranges of records, first and last; 0 and 0 is the whole file.
     std::vector<std::pair<long long, long long>> locks;
     // Input: bytes read from the descriptor and not yet taken; `ended` once the descriptor has
@@ -86,8 +89,15 @@ struct openfile {
         written += static_cast<long long>(bytes.size());
     }
 
-    // The next byte without taking it, or -1 at the end of the file.
+    // The next byte without taking it, or -1 at the end of the file. In a random file's record
+    // buffer there is no end of file: reading reaches the buffer's last byte with 50 FIELD
+    // overflow, as a byte written there does.
     int peek() {
+        if (random()) {
+            if (recordat >= record.size())
+                fail(gwerrornumber::fieldoverflow);
+            return static_cast<unsigned char>(record[recordat]);
+        }
         if (next == readahead.size()) {
             if (ended)
                 return -1;
@@ -99,6 +109,11 @@ struct openfile {
     }
     int take() {
         const int c = peek();
+        if (random()) {
+            if (++recordat >= record.size())
+                fail(gwerrornumber::fieldoverflow);
+            return c;
+        }
         if (c >= 0) {
             ++next;
             ++taken;
@@ -171,9 +186,10 @@ struct filetable::state {
             fail(gwerrornumber::badfilenumber);
         return *files[number - 1];
     }
+    // A file INPUT # reads: one open for input, or a random file's record buffer.
     openfile& reading(int number) {
         openfile& file = get(number);
-        if (file.mode != filemode::input)
+        if (file.mode != filemode::input && !file.random())
             fail(gwerrornumber::badfilemode);
         return file;
     }
@@ -351,7 +367,21 @@ bool filetable::isopen(int number) const {
 }
 
 void filetable::write(int number, const ansistring& text) {
-    openfile& file = state_->writing(number);
+    openfile& file = state_->get(number);
+    if (file.random()) {
+        // Into the record buffer, byte by byte: the bytes up to its end are written, and the
+        // one that fills it raises 50 FIELD overflow.
+        for (const char c : text) {
+            if (file.recordat >= file.record.size())
+                fail(gwerrornumber::fieldoverflow);
+            file.record[file.recordat++] = c;
+            file.column = c == '\r' || c == '\n' ? 0 : file.column + 1;
+            if (file.recordat >= file.record.size())
+                fail(gwerrornumber::fieldoverflow);
+        }
+        return;
+    }
+    state_->writing(number);
     file.pending += text;
     const auto lineend = text.find_last_of("\r\n");
     if (lineend == ansistring::npos)
@@ -363,7 +393,8 @@ void filetable::write(int number, const ansistring& text) {
 }
 
 int filetable::column(int number) const {
-    return state_->writing(number).column;
+    const openfile& file = state_->get(number);
+    return file.random() ? file.column : state_->writing(number).column;
 }
 
 ansistring filetable::inputfield(int number, fieldwant want) {
@@ -503,6 +534,7 @@ void filetable::getrecord(int number, long long record) {
         got += static_cast<std::size_t>(done);
     }
     file.record = std::move(bytes);
+    file.recordat = 0;
     ++file.recordsdone;
 }
 

@@ -102,7 +102,8 @@ class filetable {
     bool isopen(int number) const;
 
     // PRINT # and WRITE #: writes `text` as it is; the caller formats the items and ends the line
-    // with filelineend. Raises 52 for a number that is not open, 54 for a file open for input.
+    // with filelineend. Raises 52 for a number that is not open, 54 for a file open for input;
+    // a random file's text goes into its record buffer (below).
     void write(int number, const ansistring& text);
     // Characters written since the last line end of an output file, for PRINT #'s comma zones and
     // TAB: 0 at the start of a line. 52 and 54 as write.
@@ -132,8 +133,10 @@ class filetable {
     // for a random file the number of the record last read or written.
     long long location(int number) const;
 
-    // Random files. The write, column, inputfield, lineinput and inputchars of sequential files
-    // raise 54 for them; EOF says whether the last GET was past the end.
+    // Random files. write, column, inputfield, lineinput and inputchars work on the record
+    // buffer, from where the last of them stopped (GET goes back to its start): reading or
+    // writing its last byte raises 50 FIELD overflow, a write keeping the bytes up to there.
+    // EOF says whether the last GET was past the end.
     bool israndom(int number) const;
     // The record buffer of a random file, recordlength bytes (NUL bytes after OPEN): FIELD's
     // variables are views of it. 52 for a number that is not open, 54 for a sequential file.

@@ -491,6 +491,9 @@ template <bool classic> class machine {
     // WRITE's items: texts in quotes, numbers without their blanks, commas between.
     ansistring writeitems(const std::vector<node>& values, size_t first);
     void writefile(const statement& s);
+    // PRINT #'s and WRITE #'s text into a file; into a random file's record buffer, which the
+    // FIELD variables of that file then show.
+    void writetofile(int file, const ansistring& text);
     void locate(const statement& s);
     // A line of GW-BASIC's commands (LIST, FILES): on a line of its own, to runoptions::ownline
     // when the host has one, and spoken.

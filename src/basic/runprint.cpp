@@ -114,7 +114,7 @@ template <bool classic> void machine<classic>::printusingstatement(const stateme
     const bool ends = s.items.empty() || s.items.back().mode == 0;
     const ansistring rest = formatter.finish();
     if (file >= 0) {
-        files_.write(file, line + rest + (ends ? filelineend : ""));
+        writetofile(file, line + rest + (ends ? filelineend : ""));
         return;
     }
     classicwrite(rest);
@@ -150,7 +150,7 @@ template <bool classic> void machine<classic>::printfile(const statement& s) {
     }
     if (s.items.empty())
         out += filelineend;
-    files_.write(file, out);
+    writetofile(file, out);
 }
 
 template <bool classic>
@@ -188,7 +188,20 @@ template <bool classic> void machine<classic>::locate(const statement& s) {
 
 template <bool classic> void machine<classic>::writefile(const statement& s) {
     const int file = static_cast<int>(wholeof(number(s.exprs[0])));
-    files_.write(file, writeitems(s.exprs, 1) + filelineend);
+    writetofile(file, writeitems(s.exprs, 1) + filelineend);
+}
+
+template <bool classic> void machine<classic>::writetofile(int file, const ansistring& text) {
+    try {
+        files_.write(file, text);
+    } catch (...) {
+        // A random file's buffer keeps what went in before it was full.
+        if (!fields_.empty())
+            refreshfields(file);
+        throw;
+    }
+    if (!fields_.empty())
+        refreshfields(file);
 }
 
 template <bool classic> void machine<classic>::commandline(const ansistring& line) {
@@ -218,6 +231,7 @@ template <bool classic> void machine<classic>::commandline(const ansistring& lin
     template ansistring machine<classic>::writeitems(const std::vector<node>&, size_t);            \
     template void machine<classic>::locate(const statement&);                                      \
     template void machine<classic>::writefile(const statement&);                                   \
+    template void machine<classic>::writetofile(int, const ansistring&);                           \
     template void machine<classic>::commandline(const ansistring&);
 ZOV_MEMBERS(true)
 ZOV_MEMBERS(false)

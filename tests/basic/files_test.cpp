@@ -554,8 +554,8 @@ TEST(basicfiles, randomfileswriteandreadrecords) {
         {"bufferofasequentialfile", [&] { files.recordbuffer(3); }, 54},
         {"recordsofanumbernotopen", [&] { files.putrecord(1); }, 54},
         {"bufferofanumbernotopen", [&] { files.recordbuffer(1); }, 52},
-        {"printintoarandomfile", [&] { files.write(2, "x"); }, 54},
-        {"inputfromarandomfile", [&] { files.lineinput(2); }, 54},
+        {"printfillingthebuffer", [&] { files.write(2, "wxyz"); }, 50},
+        {"inputtothebuffersend", [&] { files.getrecord(2, 2), files.lineinput(2); }, 50},
         {"recordlengthzero", [&] { files.open("Z.DAT", filemode::random, 1, 0); }, 5},
         {"recordlengthtoolong", [&] { files.open("Z.DAT", filemode::random, 1, 32768); }, 5},
         {"randomtwice", [&] { files.open("SHORT.DAT", filemode::random, 1, 4); }, 55},
@@ -563,6 +563,28 @@ TEST(basicfiles, randomfileswriteandreadrecords) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorof(c.step), c.number) << c.name;
+}
+
+// PRINT #, INPUT # and their kin on a random file read and write its record buffer from where
+// the last of them stopped; GET goes back to the buffer's start, PUT does not.
+TEST(basicfiles, textstatementsusearandomfilesrecordbuffer) {
+    scratchfolder folder;
+    filetable files(folder.path());
+    files.open("T.DAT", filemode::random, 1, 8);
+    files.write(1, "ab,c\r\n");
+    EXPECT_EQ(files.recordbuffer(1), "ab,c\r\n\0\0"s);
+    EXPECT_EQ(files.column(1), 0);
+    files.putrecord(1);
+    files.write(1, "z");
+    EXPECT_EQ(files.recordbuffer(1), "ab,c\r\nz\0"s);
+    files.getrecord(1, 1);
+    EXPECT_EQ(files.inputfield(1, fieldwant::text), "ab");
+    EXPECT_EQ(files.inputchars(1, 2), "c\r");
+    files.getrecord(1, 1);
+    EXPECT_EQ(files.lineinput(1), "ab,c");
+    // Reading the buffer's last byte is FIELD overflow, never the end of a file.
+    EXPECT_EQ(errorof([&] { files.inputchars(1, 2); }), 50);
+    EXPECT_EQ(errorof([&] { files.inputchars(1, 1); }), 50);
 }
 
 TEST(basicfiles, arandomfileisaregularfileandreadonlyonlyforaccessread) {
