@@ -112,6 +112,12 @@ struct runoptions {
     // lines do (directhost::ownline): for a console, whose lines have no width. They are spoken
     // all the same.
     std::function<void(const ansistring& line)> ownline;
+    // Key trapping (ON KEY) in a console run: reads what standard input holds now, without
+    // waiting, and cuts out the first key that `wanted` takes (keys as INKEY$ gives them), so
+    // that neither INKEY$ nor INPUT sees it. Not set, as in the window, trapped keys come from
+    // the key buffer and the function keys from the key state.
+    using keywanted = std::function<bool(const ansistring& key)>;
+    std::function<bool(const keywanted& wanted, ansistring& key)> trapkey;
     // Ends the run with failure::statementlimit after this many statements; 0 for no limit.
     long long statementlimit = 0;
     // When given, receives how many statements the run executed.

@@ -3,6 +3,7 @@
 #include "basic/basic.h"
 #include "basic/consoleinput.h"
 #include "basic/directmode.h"
+#include "basic/program.h"
 #include "runtime/cp1250.h"
 #include "runtime/host.h"
 #include "runtime/memory.h"
@@ -155,6 +156,15 @@ class consoleloop final : public eventloop {
         [[maybe_unused]] const ssize_t written = ::write(wake_[1], &wakeup, 1);
     }
 
+    // Key trapping between statements: what standard input holds now is read, without waiting.
+    void readwaiting() {
+        if (!input_.wantsbytes())
+            return;
+        pollfd descriptor{input_.descriptor(), POLLIN, 0};
+        if (::poll(&descriptor, 1, 0) > 0 && descriptor.revents != 0)
+            input_.readsome();
+    }
+
     // INPUT: the next line of standard input, waiting for it without delivering keys (a key
     // taken now would be cut out of the line). False at the end of input and on Ctrl+C.
     bool waitline(ansistring& answer) {
@@ -268,6 +278,8 @@ int runfile(const std::string& program, consoleloop& console, consoleinput& inpu
     if (const filereading check = readregularfile(program, 0); check.fault != filefault::none)
         throw error(readfailuremessage(check, program));
     const loadedprogram loaded = loadprogramfile(program);
+    // A terminal's function keys and arrows are GW-BASIC's keys for a classic program.
+    input.setextendedkeys(!loaded->terminal);
     blankscreen();
     resetscreen();
     runoptions options;
@@ -276,6 +288,10 @@ int runfile(const std::string& program, consoleloop& console, consoleinput& inpu
     };
     // INPUT$ waits for keys; once standard input has ended, none can come.
     options.keysended = [&input] { return input.ended() && !input.haskey(); };
+    options.trapkey = [&console, &input](const runoptions::keywanted& wanted, ansistring& key) {
+        console.readwaiting();
+        return input.takekey(wanted, key);
+    };
     options.ownline = writeline;
     try {
         runprogram(*loaded, options);
@@ -300,6 +316,10 @@ void rundirect(consoleloop& console, consoleinput& input) {
         return console.waitline(answer);
     };
     host.keysended = [&input] { return input.ended() && !input.haskey(); };
+    host.trapkey = [&console, &input](const runoptions::keywanted& wanted, ansistring& key) {
+        console.readwaiting();
+        return input.takekey(wanted, key);
+    };
     host.ownline = writeline;
     directsession session(host);
     session.start();

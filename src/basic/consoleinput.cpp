@@ -1,5 +1,7 @@
 #include "basic/consoleinput.h"
 
+#include "basic/gwkeys.h"
+
 #include "runtime/cp1250.h"
 
 #include <unistd.h>
@@ -110,12 +112,48 @@ ansistring consoleinput::key() {
         ++taken_;
     if (taken_ >= bytes_.size())
         return {};
+    // A terminal's function key or arrow is one key, GW-BASIC's two-byte code; its escape
+    // sequence comes in one write, so one cut short is its bytes as they are.
+    ansistring extended;
+    if (const int sequence = extendedkeys_
+                                 ? escapesequence(std::string_view(bytes_).substr(taken_), extended)
+                                 : 0;
+        sequence > 0) {
+        taken_ += static_cast<std::size_t>(sequence);
+        return extended;
+    }
     const std::size_t length = characterlength(taken_);
     if (length == 0)
         return {};
     const char character = characterat(taken_, length);
     taken_ += length;
     return ansistring(1, character == '\n' ? '\r' : character);
+}
+
+bool consoleinput::takekey(const std::function<bool(const ansistring&)>& wanted,
+                           ansistring& key) {
+    // Past what a line being read has already taken in.
+    std::size_t at = std::max(scanned_, taken_);
+    while (at < bytes_.size()) {
+        ansistring text;
+        std::size_t length = 0;
+        if (const int sequence = escapesequence(std::string_view(bytes_).substr(at), text);
+            sequence > 0) {
+            length = static_cast<std::size_t>(sequence);
+        } else {
+            length = characterlength(at);
+            if (length == 0)
+                return false;
+            text = ansistring(1, characterat(at, length));
+        }
+        if (bytes_[at] != '\r' && bytes_[at] != '\n' && wanted(text)) {
+            bytes_.erase(at, length);
+            key = std::move(text);
+            return true;
+        }
+        at += length;
+    }
+    return false;
 }
 
 consoleinput::linestate consoleinput::line(ansistring& text) {

@@ -7,6 +7,7 @@
 #include "runtime/ansi.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace zov::basic {
@@ -27,11 +28,21 @@ class consoleinput {
     void end() { ended_ = true; }
     bool ended() const { return ended_; }
 
+    // Whether escape sequences are keys of their own (the classic dialect's), or their bytes
+    // (the terminal's own dialect); on at first.
+    void setextendedkeys(bool on) { extendedkeys_ = on; }
+
     // True when key() would give a key now.
     bool haskey() const;
-    // The next key, a Windows-1250 character, Enter as "\r" (a CR before LF is dropped); "" when
-    // none is there yet. Never reads.
+    // The next key, a Windows-1250 character, Enter as "\r" (a CR before LF is dropped), or with
+    // extended keys on, for a terminal's function key or arrow (its escape sequence) GW-BASIC's
+    // two-byte code, CHR$(0) and the key's scan code; "" when none is there yet. Never reads.
     ansistring key();
+
+    // Key trapping: the first key held and not yet taken (past the part of a line already
+    // read) that `wanted` takes, cut out of what is held so that no INKEY$ or INPUT sees it.
+    // False when none is there. Never reads.
+    bool takekey(const std::function<bool(const ansistring&)>& wanted, ansistring& key);
 
     enum class linestate { line, waiting, ended };
     // The next line without its end, in Windows-1250: `line` with the text, `waiting` when it has
@@ -44,6 +55,7 @@ class consoleinput {
     std::string bytes_; // what was read and not taken yet starts at taken_
     std::size_t taken_ = 0;
     bool ended_ = false;
+    bool extendedkeys_ = true;
     // The line being read: its characters so far, decoded up to scanned_; when it has reached
     // the limit, the rest of it is dropped as it comes.
     ansistring partial_;

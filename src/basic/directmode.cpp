@@ -253,6 +253,7 @@ void directsession::runfrom(const loadedprogram& loaded, int from) {
     runoptions options;
     options.input = host_.input;
     options.keysended = host_.keysended;
+    options.trapkey = host_.trapkey;
     options.ownline = host_.ownline;
     const auto direct = [&] {
         // A program that put another in its place has no direct line any more.

@@ -21,6 +21,8 @@ struct directhost {
     // back) go here whole instead of on the screen's 80 columns: for a console, whose lines have
     // no width. They are spoken all the same.
     std::function<void(const ansistring& line)> ownline;
+    // The keys of key trapping in a console (see runoptions::trapkey).
+    std::function<bool(const runoptions::keywanted& wanted, ansistring& key)> trapkey;
 };
 
 class directsession {

@@ -57,7 +57,11 @@ void parser::parselinelate(const sourceline& source) {
 
 void parser::resolve() {
     for (statement& s : out_.statements) {
-        if ((s.kind == st::jump || s.kind == st::gosub || s.kind == st::run) && s.targetline >= 0)
+        if ((s.kind == st::jump || s.kind == st::gosub || s.kind == st::run ||
+             s.kind == st::ret) &&
+            s.targetline >= 0)
+            s.jumpto = linestatement(s.targetline);
+        else if (s.kind == st::onevent && s.targetline > 0)
             s.jumpto = linestatement(s.targetline);
         else if (s.kind == st::restore && s.targetline >= 0) {
             s.jumpto = -2;

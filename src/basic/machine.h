@@ -20,11 +20,14 @@
 //                        LOAD, MERGE, SAVE, DELETE, RENUM, EDIT, AUTO, CONT, SYSTEM; ENVIRON
 //   runerrors.cpp        ON ERROR, RESUME, ERROR and the messages of run errors
 //   runsound.cpp         SOUND, PLAY and the waits of SLEEP
+//   runevents.cpp        event trapping: ON KEY, ON TIMER, KEY(n) and TIMER ON/OFF/STOP, KEY n,
+//                        the look for events between statements, INKEY$ of the classic dialect
 // The small helpers every part uses (numbers of either dialect, variables, arrays) are inline
 // here.
 #include "basic/environment.h"
 #include "basic/errors.h"
 #include "basic/files.h"
+#include "basic/gwkeys.h"
 #include "basic/linestore.h"
 #include "basic/numberformat.h"
 #include "basic/numbers.h"
@@ -33,6 +36,7 @@
 #include "basic/randomiser.h"
 #include "runtime/print.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -149,7 +153,16 @@ template <bool classic> class machine {
     struct gosubframe {
         int returnto;
         size_t fordepth;
+        int event = -1; // the event whose trap made this GOSUB, -1 for a GOSUB of the program
     };
+    // One event of event trapping: the clock (ON TIMER) or a key (ON KEY).
+    struct eventtrap {
+        int handler = -1;     // the statement ON ... GOSUB names, -1 none
+        bool watched = false; // ON or STOP: the event is looked for
+        bool stopped = false; // STOP, or its handler runs: its trap waits for ON or RETURN
+        bool pending = false; // it happened, and its trap has not been made yet
+    };
+    static constexpr int timerevent = 0, lastkeyevent = 20;
     // A text variable that FIELD made a view of part of a random file's record buffer, by name
     // (a session binds each run's program anew) and, for an array, the element's index.
     struct fieldview {
@@ -200,6 +213,17 @@ template <bool classic> class machine {
     loadedprogram replaced_;
     directrequest request_;
     std::vector<fieldview> fields_;
+    // Event trapping: the clock's event, then keys 1 to 20; whether any is watched, and any key.
+    std::array<eventtrap, lastkeyevent + 1> traps_{};
+    bool trapsarmed_ = false;
+    bool keytraps_ = false;
+    long long timerperiodms_ = 0, timerdue_ = 0;
+    std::array<ansistring, 10> softkeys_ = defaultsoftkeys(); // KEY 1 to 10's texts
+    std::array<gwkey, 6> userkeys_{};                         // KEY 15 to 20's keys
+    ansistring typedsoftkey_; // what INKEY$ still gives of a function key's text
+    unsigned functionkeysdown_ = 0; // the window's F1 to F10 down at the last look, a bit each
+    long long lastinputlook_ = -1;  // when standard input was last looked at for trapped keys
+    int savedreviewbyte_ = -1;      // the memory image's byte that Up and Down traps set
     std::unique_ptr<environmenttable> environment_; // made when first used
     long long clockoffset_ = 0; // seconds TIME$ = and DATE$ = moved the clock by
     // The DEF FN (an index in program::functions) that defined each function name, -1 while
@@ -515,7 +539,7 @@ template <bool classic> class machine {
     // --- runcontrol.cpp ---
 
     void gosub(int to);
-    void returnstatement();
+    void returnstatement(const statement& s);
     void ongo(const statement& s);
     static bool past(const num& value, const num& limit, const num& step);
     void forloop(const statement& s);
@@ -571,6 +595,30 @@ template <bool classic> class machine {
     void endwith(loadedprogram next);
     bool command(const statement& s); // LOAD, MERGE, SAVE, DELETE, RENUM, NEW: false to end
     environmenttable& environment();
+
+    // --- runevents.cpp ---
+
+    void onevent(const statement& s);
+    void eventswitch(const statement& s);
+    void keydefine(const statement& s);
+    // After a change of the traps: whether any event is watched; while Up or Down is trapped,
+    // the window's review keeps closed, so that the keys reach the program.
+    void armtraps();
+    void restorereview();
+    void resettraps();
+    // Between statements, while an event is watched: the events that happened noted, and the
+    // trap of one that waits made, as a GOSUB from the statement about to run.
+    void taketrap();
+    void pollevents();
+    // The number of the key trap (1 to 20) that takes `key`, 0 when none does.
+    int trappedkey(const gwkey& key) const;
+    bool takes(int event) const { return traps_[static_cast<size_t>(event)].watched &&
+                                         traps_[static_cast<size_t>(event)].handler >= 0; }
+    // A key of the window: F6, F7 and F8 give the codes of Backspace, Ctrl+G and Enter.
+    static gwkey windowkey(const ansistring& text);
+    // INKEY$ of the classic dialect: a key a trap takes is the trap's; a function key gives its
+    // text a character at a time; the window's arrows give GW-BASIC's codes.
+    ansistring inkey();
 
     // --- runsound.cpp ---
 

@@ -83,15 +83,28 @@ void parser::onstatement() {
         emit(st::onerror).targetline = linenumber();
         return;
     }
-    // The trapping of events (ON TIMER, ON KEY, ON PLAY; the ports' ON COM, ON PEN, ON STRIG) is
-    // not built: its word is named, not read as a number to choose by.
+    // Event trapping: ON KEY(n) and ON TIMER(n) GOSUB line. ON PLAY (music plays before the
+    // program goes on, so no queue runs low) and the ports' ON COM, ON PEN and ON STRIG are not
+    // built: their word is named, not read as a number to choose by.
     if (classic_ && peek().type == token::tkeyword) {
         const token& t = peek();
+        const bool timer =
+            t.word == kw::function && functions[static_cast<size_t>(t.fn)].kind == op::fntimer;
+        if (t.word == kw::key || timer) {
+            take();
+            needsymbol('(');
+            node which = numeric(expression());
+            needsymbol(')');
+            needword(kw::gosub, "GOSUB");
+            const int handler = linenumber();
+            statement& s = emit(st::onevent);
+            s.slot = timer ? 0 : 1;
+            s.targetline = handler;
+            s.exprs.push_back(std::move(which));
+            return;
+        }
         const char* event =
-            t.word == kw::key    ? "KEY"
-            : t.word == kw::play ? "PLAY"
-            : t.word == kw::function && functions[static_cast<size_t>(t.fn)].kind == op::fntimer
-                ? "TIMER"
+            t.word == kw::play ? "PLAY"
             : t.word == kw::none && (t.text == "COM" || t.text == "PEN" || t.text == "STRIG")
                 ? t.text.c_str()
                 : nullptr;

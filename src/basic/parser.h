@@ -196,6 +196,10 @@ class parser {
     void skipstatement();
     // ON, OFF or STOP when one comes next (the switches of event trapping), null otherwise.
     const char* eventswitch() const;
+    // Takes that word: eventon, eventoff or eventstop.
+    int takeeventswitch();
+    // KEY(n) ON/OFF/STOP, KEY n, text; KEY ON, OFF and LIST.
+    void keystatement();
 
     // --- parsecontrol.cpp ---
 

@@ -61,11 +61,12 @@ void parser::statement1(bool inif) {
     }
     if (t.word == kw::function && classic_ &&
         functions[static_cast<size_t>(t.fn)].kind == op::fntimer) {
-        // TIMER ON, OFF and STOP switch the trapping of ON TIMER, which is not built.
+        // TIMER ON, OFF and STOP switch the trapping of ON TIMER.
         take();
-        if (const char* word = eventswitch())
-            failload(failure::notbuilt, line_, std::string("TIMER ") + word);
-        expected(textid::expectedstatement);
+        if (!eventswitch())
+            expected(textid::expectedstatement);
+        emit(st::eventswitch).slot = takeeventswitch();
+        return;
     }
     const kw word = take().word;
     if (classic_ && (classicstatement(word) || commandstatement(word)))
@@ -96,9 +97,13 @@ void parser::statement1(bool inif) {
     case kw::gosub:
         jumpstatement(st::gosub);
         return;
-    case kw::ret:
-        emit(st::ret);
+    case kw::ret: {
+        statement& s = emit(st::ret);
+        // RETURN line, mostly for the handlers of event traps.
+        if (classic_ && peek().type == token::tnumber)
+            s.targetline = linenumber();
         return;
+    }
     case kw::on:
         onstatement();
         return;
@@ -238,8 +243,10 @@ bool parser::classicstatement(kw word) {
         // every array has its element 0.
         skipstatement();
         return true;
-    case kw::color:
     case kw::key:
+        keystatement();
+        return true;
+    case kw::color:
     case kw::width:
         // The colours, the function key line and the screen width mean nothing to a screen
         // that is read aloud: their arguments are read and nothing is done.
@@ -299,6 +306,33 @@ bool parser::classicstatement(kw word) {
 
 const char* parser::eventswitch() const {
     return isword(kw::on) ? "ON" : isword(kw::off) ? "OFF" : isword(kw::stop) ? "STOP" : nullptr;
+}
+
+int parser::takeeventswitch() {
+    const kw word = take().word;
+    return word == kw::on ? eventon : word == kw::off ? eventoff : eventstop;
+}
+
+void parser::keystatement() {
+    // KEY ON, KEY OFF and KEY LIST show the function keys' texts on the 25th line, which a
+    // screen read aloud does not have.
+    if (isword(kw::on) || isword(kw::off) || isword(kw::list)) {
+        skipstatement();
+        return;
+    }
+    // KEY(n) ON, OFF, STOP; KEY n, text (whose n may be in parentheses too).
+    node key = numeric(expression());
+    if (eventswitch()) {
+        statement& s = emit(st::eventswitch);
+        s.slot = takeeventswitch();
+        s.exprs.push_back(std::move(key));
+        return;
+    }
+    needsymbol(',');
+    node value = textual(expression());
+    statement& s = emit(st::keydefine);
+    s.exprs.push_back(std::move(key));
+    s.exprs.push_back(std::move(value));
 }
 
 void parser::skipstatement() {

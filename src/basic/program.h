@@ -137,7 +137,7 @@ enum class st : std::uint8_t {
     input,     // prompt `text`, vars
     jump,      // GOTO: to `jumpto`
     gosub,     // to `jumpto`
-    ret,       // RETURN
+    ret,       // RETURN; with `targetline` >= 0, RETURN line: to `jumpto`
     ongoto,    // exprs[0] picks one of `targets`
     ongosub,   //
     iffalse,   // to `jumpto` when exprs[0] is 0
@@ -190,6 +190,11 @@ enum class st : std::uint8_t {
     files,     // exprs: the pattern, or none
     environ,   // exprs[0] "NAME=value"
     setclock,  // TIME$ = exprs[0] (slot 0) or DATE$ = (slot 1): the run's clock
+    // event trapping: ON KEY(n) and ON TIMER(n) GOSUB, KEY(n) and TIMER ON, OFF, STOP; KEY n, t
+    onevent,   // slot 0 TIMER, 1 KEY; exprs[0] the seconds or the key; `jumpto` the handler,
+               // -1 for line 0 (`targetline` 0) or a missing line
+    eventswitch, // slot: eventon, eventoff or eventstop; exprs[0] the key, none for TIMER
+    keydefine, // KEY exprs[0], exprs[1]: a function key's text or a key of its own (15 to 20)
     // GW-BASIC's commands in a program line
     clear,     // exprs: the arguments given, checked and otherwise without effect
     run,       // `targetline` the line (-1 none) or exprs[0] the file; slot 1 for ",R"
@@ -210,6 +215,8 @@ enum class st : std::uint8_t {
     nothing,   // REM, DATA, an empty statement
 };
 
+// The switches of event trapping in statement::slot.
+constexpr int eventon = 0, eventoff = 1, eventstop = 2;
 // CHAIN's options in statement::slot.
 constexpr int chainmerge = 1, chainall = 2, chaindelete = 4;
 // OPEN's ACCESS clause, in the bits of statement::slot above the mode (slot >> 4).

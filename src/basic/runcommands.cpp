@@ -78,6 +78,7 @@ template <bool classic> void machine<classic>::clearstate() {
     random_.clear();
     play_ = playsettings{};
     activefunctions_.assign(program_->functionnames.size(), -1);
+    resettraps();
 }
 
 template <bool classic> void machine<classic>::clearstatement(const statement& s) {

@@ -80,12 +80,21 @@ template <bool classic> void machine<classic>::next(const statement& s) {
     pc_ = frame.body;
 }
 
-template <bool classic> void machine<classic>::returnstatement() {
+template <bool classic> void machine<classic>::returnstatement(const statement& s) {
     if (gosubs_.empty() || stackempty())
         raise(failure::returnwithoutgosub);
     popline();
     const gosubframe frame = gosubs_.back();
     gosubs_.pop_back();
+    // The return from a trap's handler switches its event on again (unless KEY(n) OFF or TIMER
+    // OFF switched it off there).
+    if (frame.event >= 0)
+        traps_[static_cast<size_t>(frame.event)].stopped = false;
+    if (s.targetline >= 0) {
+        // RETURN line: the loops that were open stay open.
+        jump(s.jumpto);
+        return;
+    }
     fors_.resize(std::min(fors_.size(), frame.fordepth));
     pc_ = frame.returnto;
 }
@@ -109,7 +118,7 @@ template <bool classic> void machine<classic>::ongo(const statement& s) {
     template bool machine<classic>::past(const num&, const num&, const num&);                      \
     template void machine<classic>::forloop(const statement&);                                     \
     template void machine<classic>::next(const statement&);                                        \
-    template void machine<classic>::returnstatement();                                             \
+    template void machine<classic>::returnstatement(const statement&);                              \
     template void machine<classic>::ongo(const statement&);
 ZOV_MEMBERS(true)
 ZOV_MEMBERS(false)

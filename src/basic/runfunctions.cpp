@@ -145,7 +145,11 @@ typename machine<classic>::num machine<classic>::sharedfunction(const node& n) {
         return fromsingle(now.tm_hour * 3600.0 + now.tm_min * 60.0 + now.tm_sec);
     }
     case op::fnpeek:
-        return fromwhole(peek(static_cast<double>(wholeof(number(n.args[0])))));
+        // GW-BASIC's addresses are -32768 to 65535, a negative one counting from 65536.
+        if constexpr (classic)
+            return fromwhole(peek(static_cast<double>(cintunsigned(number(n.args[0])))));
+        else
+            return fromwhole(peek(static_cast<double>(wholeof(number(n.args[0])))));
     case op::fnlen:
         return fromwhole(static_cast<long>(text(n.args[0]).size()));
     case op::fninstr: {
@@ -277,7 +281,10 @@ template <bool classic> ansistring machine<classic>::textfunction(const node& n)
         return value;
     }
     case op::fninkey:
-        return getkey();
+        if constexpr (classic)
+            return inkey();
+        else
+            return getkey();
     case op::fntime:
         if constexpr (classic) {
             const std::tm now = this->now();
@@ -361,7 +368,11 @@ template <bool classic> ansistring machine<classic>::readkeys(size_t length) {
     while (keys.size() < length) {
         if (breakrequested.load(std::memory_order_relaxed))
             raise(failure::breakin);
-        const ansistring key = getkey();
+        ansistring key;
+        if constexpr (classic)
+            key = inkey();
+        else
+            key = getkey();
         if (key.empty()) {
             if (options_->keysended && options_->keysended())
                 raise(failure::inputpastend);

@@ -99,12 +99,20 @@ template <bool classic> void machine<classic>::run(int from, bool kept) {
     request_ = {};
     const long long limit = options_->statementlimit;
     long long counted = 0;
+    // Up and Down reach a program that traps them, for as long as it runs.
+    armtraps();
+    struct review {
+        machine& m;
+        ~review() { m.restorereview(); }
+    } reviewback{*this};
     try {
         for (;;) {
             try {
                 // A program may put another in its place (RUN "file", CHAIN): its length is
                 // read at every statement.
                 while (pc_ < static_cast<int>(statements_->size())) {
+                    if (trapsarmed_)
+                        taketrap();
                     current_ = pc_;
                     const statement& s = (*statements_)[static_cast<size_t>(pc_++)];
                     if (breakrequested.load(std::memory_order_relaxed)) {
@@ -193,6 +201,7 @@ template <bool classic> void machine<classic>::forget() {
     errornumber_ = errorline_ = errorstatement_ = 0;
     resumeat_ = -1;
     fields_.clear();
+    resettraps();
 }
 
 template <bool classic> void machine<classic>::ending(bool kept) {
@@ -229,7 +238,7 @@ template <bool classic> bool machine<classic>::execute(const statement& s) {
         gosub(s.jumpto);
         return true;
     case st::ret:
-        returnstatement();
+        returnstatement(s);
         return true;
     case st::ongoto:
     case st::ongosub:
@@ -391,6 +400,15 @@ template <bool classic> bool machine<classic>::execute(const statement& s) {
         return true;
     case st::setclock:
         setclock(s);
+        return true;
+    case st::onevent:
+        onevent(s);
+        return true;
+    case st::eventswitch:
+        eventswitch(s);
+        return true;
+    case st::keydefine:
+        keydefine(s);
         return true;
     case st::clear:
         clearstatement(s);

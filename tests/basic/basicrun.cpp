@@ -29,6 +29,8 @@ runresult runbasic(const std::string& source, runsetup setup) {
             keys.erase(0, 1);
         }
     };
+    for (auto& [ms, action] : setup.at)
+        host.loop.at(ms, action);
     zov::basic::runoptions options;
     options.statementlimit = setup.statementlimit;
     options.input = [&setup](const zov::ansistring&, zov::ansistring& answer) {

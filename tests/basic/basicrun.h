@@ -5,6 +5,8 @@
 #include "support/fakes.h"
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct runresult {
 struct runsetup {
     std::deque<std::string> inputs; // answers to INPUT, UTF-8; none left is the end of input
     std::string keys;               // typed one by one, one per INKEY$ poll
+    // Done at the first delivery at or after a virtual time in ms (a key pressed, released).
+    std::vector<std::pair<long long, std::function<void()>>> at;
     long long statementlimit = 0;
     // The program is run in the terminal's own dialect: "0 OPTION TERMINAL" goes before it
     // (file line numbers of load errors count it). False runs it as it is, in GW-BASIC's.

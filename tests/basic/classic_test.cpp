@@ -1,8 +1,12 @@
 // The classic dialect where pcbasic cannot be its judge: GW-BASIC's tokens (which pcbasic reads
-// otherwise), the reserved words that are not built, and the choice between the two dialects.
+// otherwise), the reserved words that are not built, the choice between the two dialects, and
+// the trapping of the window's keys (pcbasic takes no function keys from a pipe).
 #include "basicrun.h"
 
+#include "input/keystate.h"
+#include "runtime/memory.h"
 #include "runtime/print.h"
+#include "runtime/services.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +73,9 @@ TEST(classic, areservedwordisnevername) {
         {"10 SCREEN 1\n", "Line 10 uses SCREEN, which this BASIC does not have."},
         {"10 DEF SEG=&HB800\n", "Line 10 uses DEF SEG, which this BASIC does not have."},
         {"10 DEF USR0=0\n", "Line 10 uses DEF USR, which this BASIC does not have."},
-        {"10 ON TIMER(60) GOSUB 10\n", "Line 10 uses ON TIMER, which this BASIC does not have."},
-        {"10 TIMER ON\n", "Line 10 uses TIMER ON, which this BASIC does not have."},
-        {"10 ON KEY(1) GOSUB 10\n", "Line 10 uses ON KEY, which this BASIC does not have."},
+        {"10 ON PLAY(4) GOSUB 10\n", "Line 10 uses ON PLAY, which this BASIC does not have."},
+        {"10 ON COM(1) GOSUB 10\n", "Line 10 uses ON COM, which this BASIC does not have."},
+        {"10 ON PEN GOSUB 10\n", "Line 10 uses ON PEN, which this BASIC does not have."},
         {"10 PLAY STOP\n", "Line 10 uses PLAY STOP, which this BASIC does not have."},
         {"10 ON STRIG(0) GOSUB 10\n", "Line 10 uses ON STRIG, which this BASIC does not have."},
         {"10 LPRINT \"A\"\n", "Line 10 uses LPRINT, which this BASIC does not have."},
@@ -163,3 +167,61 @@ TEST(classic, printedtextsarenotpausemarks) {
 }
 
 } // namespace
+
+namespace {
+
+// The window's keys as its handlers leave them: codes in the key buffer, F1 to F10 in the key
+// state (F8 giving Enter's code as well).
+void press(int virtualkey, const char* code = "") {
+    zov::setkeydown(virtualkey, true);
+    if (*code)
+        zov::keybuffer = code;
+}
+
+} // namespace
+
+TEST(classic, trapsthewindowskeys) {
+    runsetup setup = classic();
+    setup.keys = "\x84x\x88"; // Left (trapped), x, Right (its GW-BASIC code)
+    setup.at = {{200, [] { press(114); }},       // F3
+                {300, [] { zov::setkeydown(114, false); }},
+                {400, [] { press(119, "\r"); }}, // F8, and the Enter code it gives
+                {500, [] { zov::setkeydown(119, false); }},
+                {600, [] { press(38, "\x81"); }}, // Up
+                {700, [] { zov::setkeydown(38, false); }}};
+    setup.statementlimit = 200000;
+    zov::ramimage[50730] = 0;
+    const auto result = runbasic(
+        "10 ON KEY(3) GOSUB 100: ON KEY(8) GOSUB 110: ON KEY(12) GOSUB 120: ON KEY(11) GOSUB 130\n"
+        "20 KEY(3) ON: KEY(8) ON: KEY(12) ON: KEY(11) ON: PRINT PEEK(50730)\n"
+        "30 K$=INKEY$: IF K$<>\"\" THEN S$=S$+K$\n"
+        "40 IF T$<>\" LEFT F3 F8 UP\" OR LEN(S$)<3 THEN 30\n"
+        "50 PRINT T$: FOR I=1 TO LEN(S$): PRINT ASC(MID$(S$,I));: NEXT: PRINT\n"
+        "60 KEY(11) OFF: PRINT PEEK(50730): KEY(11) ON: END\n"
+        "100 T$=T$+\" F3\": RETURN\n"
+        "110 T$=T$+\" F8\": RETURN\n"
+        "120 T$=T$+\" LEFT\": RETURN\n"
+        "130 T$=T$+\" UP\": RETURN\n",
+        setup);
+    EXPECT_EQ(result.error, "");
+    // While Up is trapped the review window keeps closed, so Up reaches the program.
+    EXPECT_EQ(result.output, " 1\n LEFT F3 F8 UP\n 120  0  77\n 0\n");
+    EXPECT_EQ(zov::ramimage[50730], 0); // as it was, when the run ends
+    zov::releaseallkeys();
+}
+
+TEST(classic, keytrapsfollowgwbasicsrules) {
+    // STOP keeps a key for ON; a key whose trap has no handler reaches INKEY$; a key that comes
+    // while its handler runs is trapped after the handler's RETURN.
+    runsetup setup = classic();
+    setup.keys = "\x84\x88\x84\x88";
+    const auto result = runbasic(
+        "10 ON KEY(12) GOSUB 100: KEY(12) STOP: KEY(13) ON\n"
+        "20 K$=INKEY$: IF K$=\"\" THEN 20\n"
+        "30 PRINT \"RIGHT\";ASC(MID$(K$,2));N: KEY(12) ON: PRINT N: END\n"
+        "100 N=N+1: IF N=1 THEN FOR I=1 TO 50: K$=INKEY$: NEXT\n"
+        "110 RETURN\n",
+        setup);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.output, "RIGHT 77  0\n 2\n");
+}

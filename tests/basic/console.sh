@@ -67,6 +67,24 @@ printf '10 FOR I=1 TO 5\n20 K$=INKEY$: IF K$="" THEN 20\n30 PRINT ASC(K$): NEXT 
 printf '\xe9ab\xc5\xbe\xff' | "$interpret" --console prog.bas >out.txt 2>err.txt
 [ "$(tr -d ' ' <out.txt | tr '\n' ,)" = 233,97,98,158,255, ] && [ ! -s err.txt ] ||
     fail "bytes that are not UTF-8: printed <<$(cat out.txt)>>, said <<$(cat err.txt)>>"
+# A terminal's function keys and arrows are GW-BASIC's keys: those a trap takes (F1, Up, a key
+# of the program's own) never reach INKEY$, the others give their text (F5 "CONT" and Enter, F2
+# emptied by KEY 2, "" its code, Down its code), in the order they were typed.
+cat >prog.bas <<'BAS'
+10 ON KEY(1) GOSUB 100: ON KEY(11) GOSUB 200: ON KEY(15) GOSUB 300
+20 KEY 15, CHR$(4)+CHR$(32): KEY 2, "": KEY(1) ON: KEY(11) ON: KEY(15) ON
+30 K$=INKEY$: IF K$<>"" THEN S$=S$+K$: GOTO 30
+40 IF F+U+D<4 OR LEN(S$)<10 THEN 30
+50 PRINT "F1";F;"UP";U;"CTRL+D";D
+60 FOR I=1 TO LEN(S$): PRINT ASC(MID$(S$,I));: NEXT
+70 END
+100 F=F+1: RETURN
+200 U=U+1: RETURN
+300 D=D+1: RETURN
+BAS
+printf '\033OPa\033[A\004\033[B\033[15~\033OQ\033[11~' | timeout 20 "$interpret" --console prog.bas >out.txt 2>err.txt
+[ "$(cat out.txt)" = "$(printf 'F1 2 UP 1 CTRL+D 1\n 97  0  80  67  79  78  84  13  0  60')" ] && [ ! -s err.txt ] ||
+    fail "key traps: printed <<$(cat out.txt)>>, said <<$(cat err.txt)>>"
 # A line is cut at the text limit; the rest of it is dropped and the next line read whole.
 printf '0 OPTION TERMINAL\n10 INPUT A$: INPUT B$: PRINT LEN(A$): PRINT B$\n' >prog.bas
 { head -c 100000 /dev/zero | tr '\0' x; printf '\nnext\n'; } >in.txt

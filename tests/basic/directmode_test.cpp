@@ -33,6 +33,7 @@ class basicdirectsession : public testing::Test {
         },
         {},
         {}, // the session's own lines on the screen, as in the window
+        {},
     }};
 
     void SetUp() override {
