@@ -519,6 +519,9 @@ template <bool classic> class machine {
     // FIELD variables of that file then show.
     void writetofile(int file, const ansistring& text);
     void locate(const statement& s);
+    // VIEW PRINT: the rows that scroll, the cursor at the first; CLS of the classic dialect.
+    void viewprint(const statement& s);
+    void cls(const statement& s);
     // A line of GW-BASIC's commands (LIST, FILES): on a line of its own, to runoptions::ownline
     // when the host has one, and spoken.
     void commandline(const ansistring& line);

@@ -39,6 +39,23 @@ void parser::statement1(bool inif) {
     }
     if (t.type != token::tkeyword)
         expected(textid::expectedstatement);
+    if (t.word == kw::none && t.text == "VIEW" && classic_ &&
+        tokens_[at_ + 1].type == token::tkeyword && tokens_[at_ + 1].word == kw::print) {
+        // VIEW PRINT [top TO bottom]: the text viewport; VIEW alone is graphics.
+        take();
+        take();
+        statement& s = emit(st::viewprint);
+        if (!atstatementend()) {
+            node top = numeric(expression());
+            needword(kw::to, "TO");
+            node bottom = numeric(expression());
+            statement& view = out_.statements.back();
+            view.exprs.push_back(std::move(top));
+            view.exprs.push_back(std::move(bottom));
+        }
+        (void)s;
+        return;
+    }
     if (t.word == kw::none)
         failload(failure::notbuilt, line_, t.text);
     if (t.word == kw::function && functions[static_cast<size_t>(t.fn)].kind == op::fnmid &&
@@ -256,6 +273,17 @@ bool parser::classicstatement(kw word) {
         statement& s = emit(st::randomize);
         if (!atstatementend())
             s.exprs.push_back(numeric(expression()));
+        return true;
+    }
+    case kw::cls: {
+        // CLS [n]: 0 the whole screen, 1 and 2 the text viewport (there are no graphics).
+        node which;
+        const bool given = !atstatementend();
+        if (given)
+            which = numeric(expression());
+        statement& s = emit(st::cls);
+        if (given)
+            s.exprs.push_back(std::move(which));
         return true;
     }
     case kw::sound: {

@@ -151,7 +151,7 @@ enum class st : std::uint8_t {
     end,       //
     stop,      //
     randomize, // exprs: the seed, or none for one from the clock
-    cls,       //
+    cls,       // exprs: CLS n's n in the classic dialect, if given
     sound,     // exprs: values..., wave set, duration
     beep,      //
     click,     // exprs[0]
@@ -195,6 +195,7 @@ enum class st : std::uint8_t {
                // -1 for line 0 (`targetline` 0) or a missing line
     eventswitch, // slot: eventon, eventoff or eventstop; exprs[0] the key, none for TIMER
     keydefine, // KEY exprs[0], exprs[1]: a function key's text or a key of its own (15 to 20)
+    viewprint, // VIEW PRINT [exprs[0] TO exprs[1]]: the rows that scroll
     // GW-BASIC's commands in a program line
     clear,     // exprs: the arguments given, checked and otherwise without effect
     run,       // `targetline` the line (-1 none) or exprs[0] the file; slot 1 for ",R"

@@ -101,9 +101,13 @@ template <bool classic> void machine<classic>::run(int from, bool kept) {
     long long counted = 0;
     // Up and Down reach a program that traps them, for as long as it runs.
     armtraps();
+    // So do the rows VIEW PRINT chose: after the run the whole screen scrolls again.
     struct review {
         machine& m;
-        ~review() { m.restorereview(); }
+        ~review() {
+            m.restorereview();
+            setscrollrows(0, screenrows - 1);
+        }
     } reviewback{*this};
     try {
         for (;;) {
@@ -291,7 +295,13 @@ template <bool classic> bool machine<classic>::execute(const statement& s) {
         randomizestatement(s);
         return true;
     case st::cls:
-        blankscreen();
+        if constexpr (classic)
+            cls(s);
+        else
+            blankscreen();
+        return true;
+    case st::viewprint:
+        viewprint(s);
         return true;
     case st::sound:
         sound(s);

@@ -171,7 +171,8 @@ template <bool classic> void machine<classic>::locate(const statement& s) {
     const auto given = [](const node& n) { return !(n.kind == op::fail && n.slot == -1); };
     if (s.exprs.size() > 0 && given(s.exprs[0])) {
         const long row = wholeof(number(s.exprs[0]));
-        if (row < 1 || row > screenrows)
+        // Inside VIEW PRINT's rows.
+        if (row < firstscrollrow() + 1 || row > lastscrollrow() + 1)
             raise(failure::illegalfunctioncall);
         screencursor.setrow(static_cast<std::uint8_t>(row - 1));
     }
@@ -184,6 +185,35 @@ template <bool classic> void machine<classic>::locate(const statement& s) {
     for (size_t i = 2; i < s.exprs.size(); ++i)
         if (given(s.exprs[i]))
             wholeof(number(s.exprs[i])); // the cursor's shape means nothing here
+}
+
+template <bool classic> void machine<classic>::viewprint(const statement& s) {
+    if (s.exprs.empty()) {
+        setscrollrows(0, screenrows - 1);
+        return;
+    }
+    const long top = wholeof(number(s.exprs[0]));
+    const long bottom = wholeof(number(s.exprs[1]));
+    if (top < 1 || bottom < top || bottom > screenrows)
+        raise(failure::illegalfunctioncall);
+    setscrollrows(static_cast<int>(top - 1), static_cast<int>(bottom - 1));
+    screencursor.setrow(static_cast<std::uint8_t>(top - 1));
+    screencursor.setcolumn(0);
+}
+
+template <bool classic> void machine<classic>::cls(const statement& s) {
+    const long which = s.exprs.empty() ? 2 : wholeof(number(s.exprs[0]));
+    if (which < 0 || which > 2)
+        raise(failure::illegalfunctioncall);
+    if (which == 0) {
+        // The whole screen, the viewport kept, the cursor at its top.
+        const int first = firstscrollrow(), last = lastscrollrow();
+        blankscreen();
+        setscrollrows(first, last);
+        screencursor.setrow(static_cast<std::uint8_t>(first));
+        return;
+    }
+    blankscrollrows();
 }
 
 template <bool classic> void machine<classic>::writefile(const statement& s) {
@@ -230,6 +260,8 @@ template <bool classic> void machine<classic>::commandline(const ansistring& lin
     template void machine<classic>::printfile(const statement&);                                   \
     template ansistring machine<classic>::writeitems(const std::vector<node>&, size_t);            \
     template void machine<classic>::locate(const statement&);                                      \
+    template void machine<classic>::viewprint(const statement&);                                   \
+    template void machine<classic>::cls(const statement&);                                         \
     template void machine<classic>::writefile(const statement&);                                   \
     template void machine<classic>::writetofile(int, const ansistring&);                           \
     template void machine<classic>::commandline(const ansistring&);

@@ -16,6 +16,8 @@ std::array<ansistring, screenrows> lines;
 std::function<void()> observer;
 std::function<void(const ansistring&)> linefinished;
 screenchange change;
+int firstrow = 0, lastrow = screenrows - 1; // the rows that scroll
+int scrolledrows = 0; // rows the last writescreen scrolled, in the scrolling rows
 
 void padline(int row) {
     if (lines[row].size() < static_cast<size_t>(screencolumns))
@@ -32,17 +34,20 @@ void newline(int& row, int& column) {
         linefinished(lines[row]);
     column = 0;
     ++row;
-    if (row > screenrows - 1) {
-        change.scrolledoff.push_back(lines.front());
-        std::rotate(lines.begin(), lines.begin() + 1, lines.end());
-        lines.back().clear();
-        row = screenrows - 1;
+    if (row == lastrow + 1 || row > screenrows - 1) {
+        ++scrolledrows;
+        if (firstrow == 0 && lastrow == screenrows - 1)
+            change.scrolledoff.push_back(lines.front());
+        std::rotate(lines.begin() + firstrow, lines.begin() + firstrow + 1,
+                    lines.begin() + lastrow + 1);
+        lines[static_cast<size_t>(lastrow)].clear();
+        row = std::min(row - 1, screenrows - 1);
     }
 }
 
 // Records where `text`, written from (startrow, startcolumn) before any scrolling, now lies.
 void notewritten(const ansistring& text, int startrow, int startcolumn, int endrow, int endcolumn) {
-    const int scrolled = static_cast<int>(change.scrolledoff.size());
+    const int scrolled = scrolledrows;
     // Written at column 80, a text begins on the next row.
     if (startcolumn >= screencolumns && !text.empty()) {
         ++startrow;
@@ -82,6 +87,8 @@ ansistring screentext(const ansistring& linebreak) {
 void blankscreen() {
     for (auto& line : lines)
         line.clear();
+    firstrow = 0;
+    lastrow = screenrows - 1;
     screencursor = tscrcursor{};
     change = screenchange{};
     change.blanked = true;
@@ -93,6 +100,7 @@ void writescreen(const ansistring& text) {
     int column = screencursor.column();
     int row = screencursor.row();
     change = screenchange{};
+    scrolledrows = 0;
     const int startrow = row;
     const int startcolumn = column;
     ansistring rest = text;
@@ -108,7 +116,7 @@ void writescreen(const ansistring& text) {
     column += static_cast<int>(rest.size());
     const int textendrow = row;
     const int textendcolumn = column;
-    const size_t scrolledbyend = change.scrolledoff.size();
+    const int scrolledbyend = scrolledrows;
 
     if (printmode == 0) {
         newline(row, column);
@@ -126,7 +134,7 @@ void writescreen(const ansistring& text) {
     screencursor.setcolumn(static_cast<std::uint8_t>(column));
     screencursor.setrow(static_cast<std::uint8_t>(row));
     // The new line after the text may have scrolled the text up by one more row.
-    const int scrolledafter = static_cast<int>(change.scrolledoff.size() - scrolledbyend);
+    const int scrolledafter = scrolledrows - scrolledbyend;
     notewritten(text, startrow, startcolumn, textendrow - scrolledafter, textendcolumn);
     if (observer)
         observer();
@@ -134,8 +142,34 @@ void writescreen(const ansistring& text) {
 
 void resetscreen() {
     screencursor.setcolumn(0);
+    firstrow = 0;
+    lastrow = screenrows - 1;
     lastwaveset = 1;
     lastduration = 1;
+}
+
+void setscrollrows(int first, int last) {
+    firstrow = std::clamp(first, 0, screenrows - 1);
+    lastrow = std::clamp(last, firstrow, screenrows - 1);
+}
+
+int firstscrollrow() {
+    return firstrow;
+}
+
+int lastscrollrow() {
+    return lastrow;
+}
+
+void blankscrollrows() {
+    for (int row = firstrow; row <= lastrow; ++row)
+        lines[static_cast<size_t>(row)].clear();
+    screencursor.setrow(static_cast<std::uint8_t>(firstrow));
+    screencursor.setcolumn(0);
+    change = screenchange{};
+    change.blanked = true;
+    if (observer)
+        observer();
 }
 
 void setscreenobserver(std::function<void()> replacement) {

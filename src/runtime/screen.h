@@ -45,8 +45,19 @@ void blankscreen();
 // cursor by `printmode`. Delivers no messages.
 void writescreen(const ansistring& text);
 
-// Before every run: column 0 on the cursor's row, and the SOUND defaults back to 1.
+// Before every run: column 0 on the cursor's row, the SOUND defaults back to 1, and the whole
+// screen scrolls.
 void resetscreen();
+
+// The rows that scroll (0-based, first and last; all 24 at first and after blankscreen and
+// resetscreen): a new line past the last of them moves only those up, a BASIC program's text
+// viewport (VIEW PRINT). Lines that scroll out of a part of the screen are not `scrolledoff`:
+// only the whole screen's top row leaves the screen.
+void setscrollrows(int first, int last);
+int firstscrollrow();
+int lastscrollrow();
+// Empties the rows that scroll and puts the cursor at column 0 of the first (CLS in a viewport).
+void blankscrollrows();
 
 // Every change of the screen is told to the observer of runtime/host.h.
 
