@@ -498,8 +498,13 @@ template <bool classic> class machine {
     // --- runprint.cpp ---
 
     // Writes and speaks a text at the cursor with no pause marks; the cursor that reaches the
-    // end of the line goes on to the next line at once, as on GW-BASIC's screen.
+    // end of the line goes on to the next line at once, as on GW-BASIC's screen. The control
+    // characters GW-BASIC's screen acts on do what they do there: CHR$(7) beeps, 9 tabs to the
+    // next multiple of 8 columns, 10 and 13 start the next line, 11 homes the cursor, 12 clears
+    // the screen (VIEW PRINT's rows), 28 to 31 move the cursor right, left, up and down.
     void classicwrite(const ansistring& value);
+    void plainwrite(const ansistring& value);
+    void screencode(char code);
     void newline();
     void moveto(int column);
     // An item that does not fit on the rest of the line starts on the next one: a number is

@@ -4,21 +4,115 @@
 #include "basic/machine.h"
 #include "basic/printusing.h"
 #include "runtime/screen.h"
+#include "runtime/services.h"
 #include "speech/speaking.h"
 
 #include <algorithm>
 
 namespace zov::basic::running {
 
+namespace {
+
+// The control characters GW-BASIC's screen acts on when they are printed.
+bool isscreencode(char c) {
+    switch (c) {
+    case 7:  // beep
+    case 9:  // tab
+    case 10: // line feed
+    case 11: // home
+    case 12: // form feed: clear
+    case 13: // carriage return
+    case 28: // right
+    case 29: // left
+    case 30: // up
+    case 31: // down
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 template <bool classic> void machine<classic>::classicwrite(const ansistring& value) {
     if (value.empty())
         return;
+    size_t start = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (!isscreencode(value[i]))
+            continue;
+        if (i > start)
+            plainwrite(value.substr(start, i - start));
+        screencode(value[i]);
+        start = i + 1;
+    }
+    if (start == 0)
+        plainwrite(value);
+    else if (start < value.size())
+        plainwrite(value.substr(start));
+}
+
+template <bool classic> void machine<classic>::plainwrite(const ansistring& value) {
     printmode = 1;
     writescreen(value);
     if (value.find_first_not_of(' ') != ansistring::npos)
         speaktext(value);
     if (screencursor.column() >= screencolumns)
         newline();
+}
+
+template <bool classic> void machine<classic>::screencode(char code) {
+    const int row = screencursor.row(), column = screencursor.column();
+    const int first = firstscrollrow(), last = lastscrollrow();
+    const auto place = [](int r, int c) {
+        screencursor.setrow(static_cast<std::uint8_t>(r));
+        screencursor.setcolumn(static_cast<std::uint8_t>(c));
+    };
+    switch (code) {
+    case 7:
+        beep();
+        return;
+    case 9:
+        // To the next multiple of 8 columns, or the next line past the last.
+        if ((column / 8 + 1) * 8 >= screencolumns)
+            newline();
+        else
+            moveto((column / 8 + 1) * 8);
+        return;
+    case 10:
+    case 13:
+        newline();
+        return;
+    case 11:
+        place(first, 0);
+        return;
+    case 12:
+        blankscrollrows();
+        return;
+    case 28:
+        // Past the last column to the next row; not past the last row.
+        if (column + 1 < screencolumns)
+            place(row, column + 1);
+        else if (row < last)
+            place(row + 1, 0);
+        return;
+    case 29:
+        if (column > 0)
+            place(row, column - 1);
+        else if (row > first)
+            place(row - 1, screencolumns - 1);
+        return;
+    case 30:
+        if (row > first)
+            place(row - 1, column);
+        return;
+    case 31:
+        if (row < last)
+            place(row + 1, column);
+        return;
+    default:
+        return;
+    }
 }
 
 template <bool classic> void machine<classic>::newline() {
@@ -250,6 +344,8 @@ template <bool classic> void machine<classic>::commandline(const ansistring& lin
 // The members of this file, made for both dialects.
 #define ZOV_MEMBERS(classic)                                                                       \
     template void machine<classic>::classicwrite(const ansistring&);                               \
+    template void machine<classic>::plainwrite(const ansistring&);                                 \
+    template void machine<classic>::screencode(char);                                              \
     template void machine<classic>::newline();                                                     \
     template void machine<classic>::moveto(int);                                                   \
     template void machine<classic>::classicitem(const ansistring&);                                \

@@ -225,3 +225,18 @@ TEST(classic, keytrapsfollowgwbasicsrules) {
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.output, "RIGHT 77  0\n 2\n");
 }
+
+TEST(classic, printedcontrolcharactersactasonthescreen) {
+    // GW-BASIC's screen: CHR$(9) tabs to the next 8 columns, 13 and 10 start the next line, 29
+    // and 28 move left and right, 7 beeps, 30 and 31 move up and down, 11 homes, 12 clears.
+    const auto result = runbasic(
+        "10 PRINT \"A\";CHR$(9);\"B\";CHR$(13);\"C\";CHR$(10);\"D\"\n"
+        "20 PRINT \"X\";CHR$(29);\"Y\";CHR$(28);\"Z\";CHR$(7)\n"
+        "30 LOCATE 10,5: PRINT \"M\";CHR$(30);: A=CSRLIN: B=POS(0): PRINT CHR$(31);CHR$(31);\n"
+        "40 C=CSRLIN: PRINT CHR$(11);: D=CSRLIN: E=POS(0): PRINT CHR$(12);: F=CSRLIN\n"
+        "50 PRINT A;B;C;D;E;F\n",
+        classic());
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.output, "A       B\nC\nD\nY Z\n 9  6  11  1  1  1\n");
+    EXPECT_EQ(result.waves, std::vector<std::string>{"play beep wait"});
+}
