@@ -224,6 +224,7 @@ template <bool classic> class machine {
     unsigned functionkeysdown_ = 0; // the window's F1 to F10 down at the last look, a bit each
     long long lastinputlook_ = -1;  // when standard input was last looked at for trapped keys
     int savedreviewbyte_ = -1;      // the memory image's byte that Up and Down traps set
+    bool colourburst_ = true;       // SCREEN's colour switch
     std::unique_ptr<environmenttable> environment_; // made when first used
     long long clockoffset_ = 0; // seconds TIME$ = and DATE$ = moved the clock by
     // The DEF FN (an index in program::functions) that defined each function name, -1 while
@@ -527,6 +528,9 @@ template <bool classic> class machine {
     // VIEW PRINT: the rows that scroll, the cursor at the first; CLS of the classic dialect.
     void viewprint(const statement& s);
     void cls(const statement& s);
+    // SCREEN 0 [, burst [, apage [, vpage]]]: a change of the colour switch (on at first; off
+    // when not given) clears the screen; the pages are one screen here.
+    void screenmode(const statement& s);
     // A line of GW-BASIC's commands (LIST, FILES): on a line of its own, to runoptions::ownline
     // when the host has one, and spoken.
     void commandline(const ansistring& line);

@@ -56,6 +56,26 @@ void parser::statement1(bool inif) {
         (void)s;
         return;
     }
+    if (t.word == kw::none && t.text == "SCREEN" && classic_) {
+        // SCREEN 0, the text mode, with its colour switch and pages; the graphics modes are not
+        // built.
+        take();
+        if (peek().type == token::tnumber && peek().number != 0)
+            failload(failure::notbuilt, line_, "SCREEN");
+        std::vector<node> values;
+        for (;;) {
+            if (issymbol(',') || atstatementend())
+                values.push_back(failnode(static_cast<failure>(-1), false));
+            else
+                values.push_back(numeric(expression()));
+            if (!acceptsymbol(','))
+                break;
+        }
+        if (values.size() > 4)
+            expected(textid::expectedendofstatement);
+        emit(st::screenmode).exprs = std::move(values);
+        return;
+    }
     if (t.word == kw::none)
         failload(failure::notbuilt, line_, t.text);
     if (t.word == kw::function && functions[static_cast<size_t>(t.fn)].kind == op::fnmid &&

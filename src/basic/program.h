@@ -196,6 +196,7 @@ enum class st : std::uint8_t {
     eventswitch, // slot: eventon, eventoff or eventstop; exprs[0] the key, none for TIMER
     keydefine, // KEY exprs[0], exprs[1]: a function key's text or a key of its own (15 to 20)
     viewprint, // VIEW PRINT [exprs[0] TO exprs[1]]: the rows that scroll
+    screenmode, // SCREEN mode, burst, apage, vpage (a missing one an op::fail of slot -1)
     // GW-BASIC's commands in a program line
     clear,     // exprs: the arguments given, checked and otherwise without effect
     run,       // `targetline` the line (-1 none) or exprs[0] the file; slot 1 for ",R"

@@ -303,6 +303,9 @@ template <bool classic> bool machine<classic>::execute(const statement& s) {
     case st::viewprint:
         viewprint(s);
         return true;
+    case st::screenmode:
+        screenmode(s);
+        return true;
     case st::sound:
         sound(s);
         return true;

@@ -310,6 +310,30 @@ template <bool classic> void machine<classic>::cls(const statement& s) {
     blankscrollrows();
 }
 
+template <bool classic> void machine<classic>::screenmode(const statement& s) {
+    const auto given = [&](size_t i) {
+        return i < s.exprs.size() && !(s.exprs[i].kind == op::fail && s.exprs[i].slot == -1);
+    };
+    const auto value = [&](size_t i, long highest) {
+        const long v = wholeof(number(s.exprs[i]));
+        if (v < 0 || v > highest)
+            raise(failure::illegalfunctioncall);
+        return v;
+    };
+    // Only the text mode: the graphics modes are refused when the line is read, unless given
+    // by an expression.
+    if (given(0) && value(0, 255) != 0)
+        raise(failure::illegalfunctioncall);
+    const bool burst = given(1) && value(1, 255) != 0;
+    for (size_t i = 2; i < 4; ++i)
+        if (given(i))
+            value(i, 7);
+    if (burst != colourburst_) {
+        colourburst_ = burst;
+        blankscreen();
+    }
+}
+
 template <bool classic> void machine<classic>::writefile(const statement& s) {
     const int file = static_cast<int>(wholeof(number(s.exprs[0])));
     writetofile(file, writeitems(s.exprs, 1) + filelineend);
@@ -358,6 +382,7 @@ template <bool classic> void machine<classic>::commandline(const ansistring& lin
     template void machine<classic>::locate(const statement&);                                      \
     template void machine<classic>::viewprint(const statement&);                                   \
     template void machine<classic>::cls(const statement&);                                         \
+    template void machine<classic>::screenmode(const statement&);                                  \
     template void machine<classic>::writefile(const statement&);                                   \
     template void machine<classic>::writetofile(int, const ansistring&);                           \
     template void machine<classic>::commandline(const ansistring&);

@@ -71,6 +71,7 @@ TEST(classic, areservedwordisnevername) {
         {"10 GET (0,0)-(9,9),A\n", "Line 10 uses GET (graphics), which this BASIC does not have."},
         {"10 PUT(5,5),A,XOR\n", "Line 10 uses PUT (graphics), which this BASIC does not have."},
         {"10 SCREEN 1\n", "Line 10 uses SCREEN, which this BASIC does not have."},
+        {"10 SCREEN 2,0\n", "Line 10 uses SCREEN, which this BASIC does not have."},
         {"10 DEF SEG=&HB800\n", "Line 10 uses DEF SEG, which this BASIC does not have."},
         {"10 DEF USR0=0\n", "Line 10 uses DEF USR, which this BASIC does not have."},
         {"10 ON PLAY(4) GOSUB 10\n", "Line 10 uses ON PLAY, which this BASIC does not have."},
@@ -224,6 +225,11 @@ TEST(classic, keytrapsfollowgwbasicsrules) {
         setup);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.output, "RIGHT 77  0\n 2\n");
+}
+
+TEST(classic, agraphicsmodechosenbyanexpressionisillegal) {
+    const auto result = runbasic("10 M=1: SCREEN M\n", classic());
+    EXPECT_EQ(result.error, "Illegal function call in 10");
 }
 
 TEST(classic, printedcontrolcharactersactasonthescreen) {
