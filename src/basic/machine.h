@@ -10,7 +10,8 @@
 //   runexpressions.cpp   operators, variables, comparisons: the value of an expression
 //   runfunctions.cpp     the built-in functions (RND, MID$, INSTR, EOF ...)
 //   runuserfunctions.cpp DEF FN calls
-//   runprint.cpp         PRINT, PRINT USING, WRITE, LOCATE and the classic dialect's screen
+//   runprint.cpp         PRINT, PRINT USING, WRITE, LOCATE, VIEW PRINT, CLS, SCREEN 0 and the
+//                        classic dialect's screen
 //   runinput.cpp         INPUT, LINE INPUT, INPUT #, READ, RANDOMIZE's question
 //   runcontrol.cpp       GOSUB, RETURN, ON, FOR, NEXT, WHILE, WEND
 //   runvariables.cpp     DIM, ERASE, SWAP, the MID$ statement

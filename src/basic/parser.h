@@ -6,7 +6,8 @@
 //                           basic.h (loadprogram, loadsessionprogram)
 //   parsestatements.cpp     the statements by their first word; assignment, variables, DIM,
 //                           ERASE, SWAP, the MID$ statement, DATA, READ, RESTORE, DEFINT and kin
-//   parsecontrol.cpp        IF, FOR, NEXT, ON ... GOTO/GOSUB, ON ERROR, WHILE, WEND, RESUME
+//   parsecontrol.cpp        IF, FOR, NEXT, ON ... GOTO/GOSUB, ON ERROR, ON KEY, ON TIMER, WHILE,
+//                           WEND, RESUME
 //   parseio.cpp             PRINT, PRINT USING, INPUT, LINE INPUT, WRITE, LOCATE
 //   parsefiles.cpp          OPEN, CLOSE, NAME, random files (FIELD, GET, PUT, LSET, RSET,
 //                           LOCK), RESET, CHDIR, MKDIR, RMDIR, FILES

@@ -44,16 +44,13 @@ void parser::statement1(bool inif) {
         // VIEW PRINT [top TO bottom]: the text viewport; VIEW alone is graphics.
         take();
         take();
-        statement& s = emit(st::viewprint);
+        std::vector<node> rows;
         if (!atstatementend()) {
-            node top = numeric(expression());
+            rows.push_back(numeric(expression()));
             needword(kw::to, "TO");
-            node bottom = numeric(expression());
-            statement& view = out_.statements.back();
-            view.exprs.push_back(std::move(top));
-            view.exprs.push_back(std::move(bottom));
+            rows.push_back(numeric(expression()));
         }
-        (void)s;
+        emit(st::viewprint).exprs = std::move(rows);
         return;
     }
     if (t.word == kw::none && t.text == "SCREEN" && classic_) {
