@@ -222,7 +222,8 @@ template <bool classic> class machine {
     std::array<ansistring, 10> softkeys_ = defaultsoftkeys(); // KEY 1 to 10's texts
     std::array<gwkey, 6> userkeys_{};                         // KEY 15 to 20's keys
     ansistring typedsoftkey_; // what INKEY$ still gives of a function key's text
-    unsigned functionkeysdown_ = 0; // the window's F1 to F10 down at the last look, a bit each
+    std::array<unsigned, 10> functionkeypresses_{}; // the window's F1 to F10 presses at the last look
+    bool functionkeyslooked_ = false;
     long long lastinputlook_ = -1;  // when standard input was last looked at for trapped keys
     int savedreviewbyte_ = -1;      // the memory image's byte that Up and Down traps set
     bool colourburst_ = true;       // SCREEN's colour switch

@@ -169,19 +169,23 @@ template <bool classic> void machine<classic>::pollevents() {
             traps_[static_cast<size_t>(trappedkey(keyoftext(taken)))].pending = true;
         return;
     }
-    // The window's function keys, by the key state: a key that went down since the last look.
-    for (int i = 0; i < 10; ++i) {
-        const unsigned bit = 1u << i;
-        const bool down = keydown(f1key + i);
-        if (down && !(functionkeysdown_ & bit)) {
-            if (const int key = trappedkey({0, static_cast<std::uint8_t>(scanf1 + i)})) {
+    // The window's function keys, by the key state: a key that went down since the last look,
+    // also one that is up again by now. The first look only counts.
+    for (size_t i = 0; i < functionkeypresses_.size(); ++i) {
+        const int virtualkey = f1key + static_cast<int>(i);
+        const unsigned presses = keypresses(virtualkey);
+        if (functionkeyslooked_ && presses != functionkeypresses_[i]) {
+            if (const int key =
+                    trappedkey({0, static_cast<std::uint8_t>(scanf1 + static_cast<int>(i))})) {
                 traps_[static_cast<size_t>(key)].pending = true;
-                if (!keybuffer.empty() && windowkey(keybuffer).scancode == scanf1 + i)
+                if (!keybuffer.empty() &&
+                    windowkey(keybuffer).scancode == scanf1 + static_cast<int>(i))
                     keybuffer.clear();
             }
         }
-        functionkeysdown_ = down ? functionkeysdown_ | bit : functionkeysdown_ & ~bit;
+        functionkeypresses_[i] = presses;
     }
+    functionkeyslooked_ = true;
 }
 
 template <bool classic> void machine<classic>::taketrap() {
@@ -214,8 +218,10 @@ template <bool classic> ansistring machine<classic>::inkey() {
         const gwkey pressed = console ? keyoftext(key) : windowkey(key);
         if (const int trapped = trappedkey(pressed)) {
             traps_[static_cast<size_t>(trapped)].pending = true;
+            // Its press is counted as looked at, so the key state does not trap it again.
             if (pressed.scancode >= scanf1 && pressed.scancode < scanf1 + 10)
-                functionkeysdown_ |= 1u << (pressed.scancode - scanf1);
+                functionkeypresses_[static_cast<size_t>(pressed.scancode - scanf1)] =
+                    keypresses(f1key + (pressed.scancode - scanf1));
             return {};
         }
     }

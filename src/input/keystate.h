@@ -29,6 +29,9 @@ constexpr int f8 = 119;
 
 // True while `virtualkey` is down. Codes outside 0 to 255 are never down.
 bool keydown(int virtualkey);
+// How many times `virtualkey` has gone down (a held key's repeats do not count), so that one who
+// looks now and then sees a key pressed and released between two looks.
+unsigned keypresses(int virtualkey);
 // Records a press (`down` true) or a release; codes outside 0 to 255 are ignored.
 void setkeydown(int virtualkey, bool down);
 // Marks every key up, as when the window loses the keyboard and its releases go elsewhere.

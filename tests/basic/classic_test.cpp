@@ -185,6 +185,10 @@ TEST(classic, trapsthewindowskeys) {
     runsetup setup = classic();
     setup.keys = "\x84x\x88"; // Left (trapped), x, Right (its GW-BASIC code)
     setup.at = {{200, [] { press(114); }},       // F3
+                {250, [] {                      // F5, pressed and released between two looks
+                     zov::setkeydown(116, true);
+                     zov::setkeydown(116, false);
+                 }},
                 {300, [] { zov::setkeydown(114, false); }},
                 {400, [] { press(119, "\r"); }}, // F8, and the Enter code it gives
                 {500, [] { zov::setkeydown(119, false); }},
@@ -194,19 +198,21 @@ TEST(classic, trapsthewindowskeys) {
     zov::ramimage[50730] = 0;
     const auto result = runbasic(
         "10 ON KEY(3) GOSUB 100: ON KEY(8) GOSUB 110: ON KEY(12) GOSUB 120: ON KEY(11) GOSUB 130\n"
+        "15 ON KEY(5) GOSUB 140: KEY(5) ON\n"
         "20 KEY(3) ON: KEY(8) ON: KEY(12) ON: KEY(11) ON: PRINT PEEK(50730)\n"
         "30 K$=INKEY$: IF K$<>\"\" THEN S$=S$+K$\n"
-        "40 IF T$<>\" LEFT F3 F8 UP\" OR LEN(S$)<3 THEN 30\n"
+        "40 IF T$<>\" LEFT F3 F5 F8 UP\" OR LEN(S$)<3 THEN 30\n"
         "50 PRINT T$: FOR I=1 TO LEN(S$): PRINT ASC(MID$(S$,I));: NEXT: PRINT\n"
         "60 KEY(11) OFF: PRINT PEEK(50730): KEY(11) ON: END\n"
         "100 T$=T$+\" F3\": RETURN\n"
         "110 T$=T$+\" F8\": RETURN\n"
         "120 T$=T$+\" LEFT\": RETURN\n"
-        "130 T$=T$+\" UP\": RETURN\n",
+        "130 T$=T$+\" UP\": RETURN\n"
+        "140 T$=T$+\" F5\": RETURN\n",
         setup);
     EXPECT_EQ(result.error, "");
     // While Up is trapped the review window keeps closed, so Up reaches the program.
-    EXPECT_EQ(result.output, " 1\n LEFT F3 F8 UP\n 120  0  77\n 0\n");
+    EXPECT_EQ(result.output, " 1\n LEFT F3 F5 F8 UP\n 120  0  77\n 0\n");
     EXPECT_EQ(zov::ramimage[50730], 0); // as it was, when the run ends
     zov::releaseallkeys();
 }
