@@ -29,7 +29,12 @@ directwindow::directwindow(TForm1& window, programchoice& choice)
     window.asksbeforeclose = [this] { return session_.changed(); };
     window.mayclose = [this] { return mayleave(); };
     choice.openinto = [this](const QString& path) {
-        window_.runline([&] { session_.openfile(QFile::encodeName(path).toStdString()); });
+        const std::string file = QFile::encodeName(path).toStdString();
+        bool opened = false;
+        window_.runline([&] { opened = session_.openfile(file); });
+        // As a program chosen before the direct mode was, it is the next start's choice too.
+        if (opened)
+            choice_.remember(file);
         choice_.showtitle();
     };
     choice.leavesession = [this] {
