@@ -145,10 +145,17 @@ void directwindow::enter(const ansistring& line) {
 bool directwindow::mayleave() {
     if (!session_.changed())
         return true;
-    const auto answer = QMessageBox::question(
-        &window_, QApplication::applicationName(),
-        qtext(text(textid::saveprogramquestion)) + QLatin1Char('?'),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    // Over the window that has the keyboard (the dialog, when a line or an INPUT is being
+    // typed), so that the keyboard goes back there when the question closes.
+    QWidget* over = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    qtext(text(textid::saveprogramquestion)) + QLatin1Char('?'),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    over ? over : &window_);
+    box.setDefaultButton(QMessageBox::Yes);
+    // The keys typed after the answer go on to the window beneath, none lost on the way.
+    connect(&box, &QMessageBox::buttonClicked, &box, [&box] { handkeyboardback(&box); });
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
     if (answer == QMessageBox::Cancel)
         return false;
     return answer == QMessageBox::No || save();
@@ -157,20 +164,33 @@ bool directwindow::mayleave() {
 bool directwindow::save() {
     std::string path = session_.filename();
     if (path.empty()) {
+        // The name is asked in the input dialog; while it asks for something else already (a
+        // line being typed, a running program's INPUT), in another one over it.
+        std::unique_ptr<TForm2> made;
         TForm2* dialog = TForm2::instance();
-        // The dialog asks for a line already (Alt+F4 while it is open): no name can be asked.
-        if (!dialog || dialog->isVisible())
-            return false;
+        if (!dialog || dialog->isVisible()) {
+            made = std::make_unique<TForm2>(&window_);
+            made->FormCreate();
+            if (dialog)
+                made->endrequested = dialog->endrequested;
+            dialog = made.get();
+        }
         const QString title = dialog->windowTitle();
         dialog->setWindowTitle(qtext(text(textid::programfilenametitle)));
+        dialog->inputedit->clear();
         const std::optional<QString> answer = dialog->ask();
         dialog->setWindowTitle(title);
+        dialog->inputedit->clear();
         if (!answer || answer->trimmed().isEmpty())
             return false;
         path = QFile::encodeName(answer->trimmed()).toStdString();
     }
     bool saved = false;
-    window_.runline([&] { saved = session_.savefile(path); });
+    // In the middle of a run (the question came during one) the file is written as it stands.
+    if (window_.running())
+        saved = session_.savefile(path);
+    else
+        window_.runline([&] { saved = session_.savefile(path); });
     choice_.showtitle();
     return saved;
 }

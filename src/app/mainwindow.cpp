@@ -55,7 +55,7 @@ class closekeywatch final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride &&
             isclosekey(static_cast<const QKeyEvent&>(*event)) && inwindow(watched))
-            window_.closekey();
+            window_.endrequested();
         return false;
     }
 
@@ -305,7 +305,7 @@ void TForm1::exitsubmenuClick() {
         close();
         return;
     }
-    std::_Exit(0);
+    endrequested();
 }
 
 // The menu has already flipped the tick when this runs; the command decides it from the old one.
@@ -371,7 +371,7 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
     setkeydown(key, true);
     switch (FormKeyDown(key, shift)) {
     case keyaction::endprocess:
-        closekey();
+        endrequested();
         return;
     case keyaction::showvirtualscreen:
         showvirtualscreen();
@@ -405,24 +405,25 @@ void TForm1::endprocess() {
     std::_Exit(0);
 }
 
-void TForm1::closekey() {
-    if (running() || !asksbeforeclose || !asksbeforeclose())
+void TForm1::endrequested() {
+    if (!asksbeforeclose || !asksbeforeclose())
         endprocess();
-    // The question waits for the key event to end; the shortcut check and the key press both
-    // bring the key here.
+    // The shortcut check and the key press both bring Alt+F4 here; the question is asked once,
+    // after the key event, and never where input is held: a modal window would get no keys there.
     if (closeasked_)
         return;
     closeasked_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            bool closing = true;
-            guarded([&] { closing = mayclose(); });
-            closeasked_ = false;
-            if (closing)
-                endprocess();
-        },
-        Qt::QueuedConnection);
+    auto ask = [this] {
+        bool closing = true;
+        guarded([&] { closing = !mayclose || mayclose(); });
+        closeasked_ = false;
+        if (closing)
+            endprocess();
+    };
+    if (whenfree)
+        whenfree(std::move(ask));
+    else
+        QMetaObject::invokeMethod(this, std::move(ask), Qt::QueuedConnection);
 }
 
 void TForm1::FormClose() {
@@ -430,6 +431,12 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // During a run the question, when there is one, waits for a moment where it can be asked.
+    if (running() && asksbeforeclose && asksbeforeclose()) {
+        event->ignore();
+        endrequested();
+        return;
+    }
     if (!running() && mayclose) {
         bool closing = true;
         guarded([&] { closing = mayclose(); });

@@ -59,9 +59,18 @@ class TForm1 final : public QMainWindow {
     // was taken, and the program's key loop does not see it.
     std::function<bool(const ansistring& typed)> typedatready;
     // Before the window closes when no run is in progress: asksbeforeclose says whether there
-    // is a question to ask (Alt+F4 then waits for it), mayclose asks it, false keeps the window.
+    // is a question to ask (whether work would be lost), mayclose asks it, false keeps the window.
     std::function<bool()> asksbeforeclose;
     std::function<bool()> mayclose;
+    // The user asks to end: Alt+F4 in any window of the terminal, Program > Exit or the window's
+    // close during a run, the input dialog's exit button. With nothing to lose the process ends at
+    // once, also during a run; otherwise mayclose's question is asked once, after the key event,
+    // from a delivery where no input is held (whenfree), and the process ends unless it says no.
+    void endrequested();
+    // Runs `call` from a later delivery of posted calls at which no user input is held
+    // (app/holdwatch.h), so that a modal window may be shown in the middle of a run. Empty: the
+    // next delivery of posted calls.
+    std::function<void(std::function<void()> call)> whenfree;
 
     void braillekeyboarditemClick();
     void screenreaderitemClick();
@@ -91,14 +100,11 @@ class TForm1 final : public QMainWindow {
     };
     keyrelease lastrelease_;
     [[noreturn]] void endprocess();
-    // Alt+F4: ends the process, after mayclose's question when there is one.
-    void closekey();
     bool closeasked_ = false;
     void setrunning(bool isrunning);
     void showscreen();
 
     QString executablepath_;
-    friend class closekeywatch;
 };
 
 // The window's title for an executable path: its file name up to the first ".", " - ", text 1.
