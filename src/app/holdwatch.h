@@ -22,7 +22,11 @@ class holdwatch final : public eventloop {
     }
     using eventloop::pausems;
     void holdinput(bool hold) override;
-    bool inputheld() override { return watched_.inputheld(); }
+    // Also true while input is held and keys taken before the hold could see them (app/keytap.h)
+    // wait: a wait inside a key's handler ends early for them as for the keys the hold keeps.
+    bool inputheld() override {
+        return watched_.inputheld() || (holds_ > 0 && keyswaiting && keyswaiting());
+    }
     void starttimer(int intervalms, std::function<void()> handler) override {
         watched_.starttimer(intervalms, std::move(handler));
     }
@@ -34,6 +38,8 @@ class holdwatch final : public eventloop {
     // ended, and after the input it held has been posted again (so that input comes first).
     void whenfree(std::function<void()> call);
     bool held() const { return holds_ > 0; }
+    // Whether keys taken elsewhere wait to be handled.
+    std::function<bool()> keyswaiting;
 
   private:
     eventloop& watched_;

@@ -276,6 +276,8 @@ void TForm1::StartsubmenuClick() {
 void TForm1::runline(const std::function<void()>& line) {
     setrunning(true);
     typedduringline_.clear();
+    keyholder_ = -1;
+    chordstart_ = -1;
     lineruns_ = true;
     const auto ended = [this] {
         lineruns_ = false;
@@ -288,15 +290,66 @@ void TForm1::runline(const std::function<void()>& line) {
         line();
     } catch (...) {
         ended();
+        typedduringline_.clear();
         throw;
     }
     ended();
-    // Keys typed while the line ran begin the next line, as a keyboard buffer keeps them.
-    const ansistring typed = std::exchange(typedduringline_, {});
-    if (!typed.empty())
-        keybuffer.clear();
-    for (const char key : typed)
-        typedready(ansistring(1, key));
+    notekeyread();
+    // The keys the program did not read begin the next line, as a keyboard buffer keeps them.
+    std::vector<std::unique_ptr<QKeyEvent>> unread;
+    for (typedkey& typed : typedduringline_)
+        if (typed.chord < 0 || !typedduringline_[static_cast<std::size_t>(typed.chord)].read)
+            unread.push_back(std::move(typed.event));
+    typedduringline_.clear();
+    if (unread.empty())
+        return;
+    keybuffer.clear();
+    if (typedahead)
+        typedahead(std::move(unread));
+}
+
+void TForm1::notekeyread() {
+    if (keyholder_ >= 0 && keybuffer.empty()) {
+        typedkey& holder = typedduringline_[static_cast<std::size_t>(keyholder_)];
+        typedduringline_[static_cast<std::size_t>(holder.chord)].read = true;
+    }
+    if (keybuffer.empty())
+        keyholder_ = -1;
+}
+
+void TForm1::keyduringline(const QKeyEvent& event, bool pressed) {
+    notekeyread();
+    const int key = virtualkeyof(event);
+    typedkey typed;
+    typed.key = key;
+    const int index = static_cast<int>(typedduringline_.size());
+    if (pressed) {
+        typed.press = index;
+        typed.chord = index;
+        if (braillekeys) {
+            // A chord starts with a press while no other key is down.
+            bool otherdown = false;
+            for (int code = 0; code < 256 && !otherdown; ++code)
+                otherdown = code != key && keydown(code);
+            if (!otherdown || chordstart_ < 0)
+                chordstart_ = index;
+            typed.chord = chordstart_;
+        }
+    } else {
+        for (int i = index - 1; i >= 0 && typed.press < 0; --i)
+            if (typedduringline_[static_cast<std::size_t>(i)].key == key &&
+                typedduringline_[static_cast<std::size_t>(i)].press == i)
+                typed.press = i;
+        if (typed.press >= 0)
+            typed.chord = typedduringline_[static_cast<std::size_t>(typed.press)].chord;
+    }
+    typed.event = keycopy(event);
+    typedduringline_.push_back(std::move(typed));
+    const ansistring before = keybuffer;
+    keyevent(event, pressed);
+    if (keybuffer != before)
+        keyholder_ =
+            keybuffer.empty() ? -1 : typedduringline_[static_cast<std::size_t>(index)].press;
 }
 
 void TForm1::exitsubmenuClick() {
@@ -334,10 +387,15 @@ void TForm1::brailledisplayitemClick() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == printmemo &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    const QEvent::Type type = event->type();
+    if (watched == printmemo && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
         guarded([&] {
-            keyevent(static_cast<const QKeyEvent&>(*event), event->type() == QEvent::KeyPress);
+            // While a line runs, its keys are kept, and which of them the program reads.
+            if (lineruns_ && !isbreakkey(key) && !isclosekey(key))
+                keyduringline(key, type == QEvent::KeyPress);
+            else
+                keyevent(key, type == QEvent::KeyPress);
         });
     }
     return QMainWindow::eventFilter(watched, event);
@@ -385,8 +443,6 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
         // A typed key is taken when pressed: the keys held with it may be released first.
         if (!braillekeys && typedready(pendingchar))
             pendingchar.clear();
-        else if (!braillekeys && lineruns_ && printable(pendingchar))
-            typedduringline_ += pendingchar;
     }
 }
 

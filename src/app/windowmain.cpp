@@ -5,6 +5,7 @@
 #include "app/engines.h"
 #include "app/helperprogram.h"
 #include "app/holdwatch.h"
+#include "app/keytap.h"
 #include "app/mainwindow.h"
 #include "app/programchoice.h"
 #include "app/startuptime.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
     zov::qteventloop qtloop;
     zov::holdwatch eventloop(qtloop);
     zov::setloop(&eventloop);
+    zov::keytap keytap;
     zov::decimalseparator = QLocale::system().decimalPoint().at(0).toLatin1();
     const QString executable = QString::fromLocal8Bit(interpret.c_str());
     zov::setlocations(interpret);
@@ -87,7 +89,8 @@ int main(int argc, char* argv[]) {
     zov::guarded([&] { choice.FormCreate(); });
     if (!line.program.empty())
         zov::guarded([&] { choice.choose(QString::fromLocal8Bit(line.program.c_str())); });
-    zov::directwindow direct(form1, choice);
+    zov::directwindow direct(form1, choice, keytap);
+    eventloop.keyswaiting = [&direct] { return direct.keyswaiting(); };
 
     form5.enablevoice = [&] { form4.enablevoice(form5.voicecheckbox); };
     onchosen(form1.soundssubmenu, [&] { form5.soundssubmenuClick(form1.Voicesubmenu); });
