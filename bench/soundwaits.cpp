@@ -3,7 +3,10 @@
 // - how far a SOUND's duration, from the start of its waves to their stop, is off what was asked,
 //   with the precise timer the terminal uses and, as the anchor, a coarse timer;
 // - CPU time per second of each kind of wait: the game's key wait (one click per poll) with the
-//   sound signals on and off, a getkey loop, SOUND's timer, pause marks and a waited sound.
+//   sound signals on and off, a getkey loop, SOUND's timer, pause marks and a waited sound. The
+//   device has a speech stream open, as the terminal's has for its classic voice. Beside the
+//   whole process, the table shows the main thread, the sound layer's own threads and the rest,
+//   which is OpenAL's mixing while anything sounds.
 // Prints figures; passes or fails nothing.
 #include "qt/qteventloop.h"
 #include "row.h"
@@ -19,9 +22,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
-#include <utility>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,22 +95,40 @@ double cpuseconds(clockid_t clock) {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// CPU seconds of the sound layer's own threads (named "zov-..."), from the kernel's run times.
+double soundlayerseconds() {
+    double total = 0;
+    std::error_code failed;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", failed)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        double nanoseconds = 0;
+        if (name.rfind("zov-", 0) == 0 && std::ifstream(task.path() / "schedstat") >> nanoseconds)
+            total += nanoseconds / 1e9;
+    }
+    return total;
+}
+
 struct cpushare {
     double mainthread; // the wait itself
-    double process;    // with OpenAL's mixing thread, which runs while the device is open
+    double soundlayer; // the sound layer's threads: the device's watcher, the speech stream
+    double process;    // with OpenAL's mixing thread, which runs while anything sounds
 };
 
-// CPU seconds per second of `wait`, on the main thread and in the whole process.
+// CPU seconds per second of `wait`, on the main thread, the sound layer's threads and in the
+// whole process.
 template <typename Wait> cpushare cpuduring(double seconds, Wait wait) {
     const auto end = steady::now() + std::chrono::duration_cast<steady::duration>(
                                          std::chrono::duration<double>(seconds));
     const auto wallstart = steady::now();
     const double threadstart = cpuseconds(CLOCK_THREAD_CPUTIME_ID);
+    const double soundstart = soundlayerseconds();
     const double processstart = cpuseconds(CLOCK_PROCESS_CPUTIME_ID);
     while (steady::now() < end)
         wait();
     const double wall = std::chrono::duration<double>(steady::now() - wallstart).count();
     return {(cpuseconds(CLOCK_THREAD_CPUTIME_ID) - threadstart) / wall,
+            (soundlayerseconds() - soundstart) / wall,
             (cpuseconds(CLOCK_PROCESS_CPUTIME_ID) - processstart) / wall};
 }
 
@@ -117,7 +141,9 @@ cpushare keywaitcpu(double seconds) {
 }
 
 void printshare(const char* label, cpushare share, const char* target) {
-    std::printf("%-40s %12.5f %12.5f %10s\n", label, share.mainthread, share.process, target);
+    std::printf("%-40s %10.5f %10.5f %10.5f %10.5f %10s\n", label, share.mainthread,
+                share.soundlayer, share.process - share.mainthread - share.soundlayer,
+                share.process, target);
 }
 
 } // namespace
@@ -132,6 +158,9 @@ int main(int argc, char* argv[]) {
     device.initialise();
     zov::openalwavelist bank(device);
     zov::loadsoundbank(bank, argv[1]);
+    // Open for the whole run and never written, as the classic voice's stream is while it is
+    // silent.
+    const auto speechstream = device.makestream(22050);
     zov::soundsallowed = true;
 
     constexpr int durationsms[] = {50, 300};
@@ -158,8 +187,8 @@ int main(int argc, char* argv[]) {
     zov::qteventloop eventloop;
     zov::setloop(&eventloop);
     zov::setmainwavelist(&bank);
-    std::printf("\n%-40s %12s %12s %10s\n", "CPU seconds per second of each wait", "main thread",
-                "process", "target");
+    std::printf("\n%-40s %10s %10s %10s %10s %10s\n", "CPU seconds per second of each wait", "main",
+                "sound", "others", "process", "target");
     const cpushare on = keywaitcpu(5);
     printshare("game key wait, signals on (5 s)", on, "<= 0.002");
     // A waited sound: the shortest click, played again and again.
@@ -199,6 +228,13 @@ int main(int argc, char* argv[]) {
     };
     for (const auto& [figure, share] : waits)
         zovbench::printatmost(figure, share.process, asleep.process, 5, 0.002);
+    // While anything sounds, OpenAL's mixing thread runs on its own schedule (with the null
+    // output, two wake-ups a mixing period): beside the whole process, what the terminal's own
+    // threads use in the waits that sound.
+    const auto ownthreads = [](cpushare share) { return share.mainthread + share.soundlayer; };
+    for (const auto& [figure, share] : {waits[1], waits[2], waits[5]})
+        zovbench::printinformation(std::string(figure) + ", without OpenAL's mixing",
+                                   ownthreads(share), ownthreads(asleep), 5);
     zov::setmainwavelist(nullptr);
     zov::setloop(nullptr);
     return 0;

@@ -93,6 +93,11 @@ using loadedprogram = std::shared_ptr<const program>;
 loadedprogram loadprogram(std::string_view source);
 // The same from a file; a file that cannot be read raises zov::error.
 loadedprogram loadprogramfile(const std::string& path);
+// A program that a running classic program puts in memory (RUN "file", CHAIN, LOAD, MERGE ...):
+// numbered lines (the number, the text after it) in the order of their numbers, each read when it
+// runs as GW-BASIC reads them (a line that cannot be read is a "Syntax error" then), always in the
+// classic dialect, whatever its first line says.
+loadedprogram loadclassiclines(const std::vector<std::pair<int, ansistring>>& lines);
 
 // What a run needs beyond the runtime.
 struct runoptions {
@@ -102,6 +107,11 @@ struct runoptions {
     // True when no key will ever come (the end of standard input), so that INPUT$ ends the run
     // with its error instead of waiting; not set, keys are waited for.
     std::function<bool()> keysended;
+    // When set, the lines a program writes as GW-BASIC's commands do (LIST, FILES, RENUM's
+    // messages) go here whole instead of on the screen's 80 columns, as the direct mode's own
+    // lines do (directhost::ownline): for a console, whose lines have no width. They are spoken
+    // all the same.
+    std::function<void(const ansistring& line)> ownline;
     // Ends the run with failure::statementlimit after this many statements; 0 for no limit.
     long long statementlimit = 0;
     // When given, receives how many statements the run executed.
@@ -133,6 +143,15 @@ constexpr int directline = 65535;
 loadedprogram loadsessionprogram(const std::vector<std::pair<int, ansistring>>& lines,
                                  const ansistring& direct);
 
+// A command of the direct mode that a statement of a program asked for as it ended the run: AUTO
+// and EDIT with their line numbers (-1 where not given), and SYSTEM. The others (LIST, NEW, LOAD
+// ...) the run carries out itself.
+struct directrequest {
+    enum kind { none, autonumber, edit, system } what = none;
+    int first = -1;
+    int second = -1;
+};
+
 // The machine of a direct-mode session: the variables, loops, return points, open files and TRON
 // stay from one run to the next (a run of the program, a direct line, CONT), each variable found
 // again by its name in whatever program runs next.
@@ -162,6 +181,12 @@ class sessionmachine {
     // TRON: each program line's number is written as it starts.
     bool tracing() const;
     void settracing(bool on);
+    // The program in memory after the last run when one of its statements put another there
+    // (RUN "file", CHAIN, LOAD, MERGE, DELETE, RENUM, NEW; NEW's has no lines); null when none
+    // did, the program stays the one the run began with.
+    loadedprogram replacedprogram() const;
+    // The command of the direct mode the last run ended with (AUTO, EDIT, SYSTEM in a program).
+    directrequest request() const;
 
   private:
     struct machines;

@@ -276,6 +276,7 @@ int runfile(const std::string& program, consoleloop& console, consoleinput& inpu
     };
     // INPUT$ waits for keys; once standard input has ended, none can come.
     options.keysended = [&input] { return input.ended() && !input.haskey(); };
+    options.ownline = writeline;
     try {
         runprogram(*loaded, options);
     } catch (const basicerror& e) {

@@ -3,23 +3,15 @@
 // the current folder, with ".BAS" added to a name that has no extension.
 #include "basic/directmode.h"
 #include "basic/errors.h"
-#include "basic/filenames.h"
+#include "basic/fileslisting.h"
 #include "basic/numbers.h"
-#include "runtime/atomicfile.h"
+#include "basic/programfiles.h"
 #include "runtime/cp1250.h"
-#include "runtime/regularfile.h"
-
-#include <sys/statvfs.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <filesystem>
 
 namespace zov::basic {
 namespace {
 
-constexpr int syntaxerror = 2, filenotfound = 53, directstatementinfile = 66;
+constexpr int syntaxerror = 2, filenotfound = 53;
 
 // `"NAME"` with an optional `,X` after it: the name and the letter X (upper case, 0 for none).
 // False when the text is not of that form.
@@ -52,49 +44,6 @@ int namefailure(const ansistring& text) {
     return variable ? 13 : syntaxerror;
 }
 
-// A program's file name: ".BAS" added when the last part has no extension.
-ansistring programfilename(const ansistring& name) {
-    const size_t part = name.find_last_of("/\\:");
-    const size_t start = part == ansistring::npos ? 0 : part + 1;
-    if (name.find('.', start) == ansistring::npos)
-        return name + ".BAS";
-    return name;
-}
-
-// The path of a program's file, or 0 and the GW-BASIC error number.
-int programpath(const ansistring& name, std::string& path) {
-    try {
-        path = resolvefilename({}, programfilename(name));
-        return 0;
-    } catch (const gwerror& e) {
-        return e.number();
-    }
-}
-
-// One entry of FILES: a short name in GW-BASIC's columns ("PROG    .BAS"), a longer one as it is,
-// a folder marked "<DIR>"; each takes one or more 18-column cells.
-ansistring filescell(const std::string& name, bool folder) {
-    ansistring shown = utf8toansi(name);
-    const size_t dot = shown.find_last_of('.');
-    ansistring cell;
-    if (name == "." || name == "..") {
-        cell = ansistring(8, ' ') + shown + ansistring(4 - shown.size(), ' ');
-    } else {
-        const ansistring base = dot == ansistring::npos || dot == 0 ? shown : shown.substr(0, dot);
-        const ansistring extension =
-            dot == ansistring::npos || dot == 0 ? ansistring() : shown.substr(dot + 1);
-        if (base.size() <= 8 && extension.size() <= 3)
-            cell = base + ansistring(8 - base.size(), ' ') + "." + extension +
-                   ansistring(3 - extension.size(), ' ');
-        else
-            cell = shown + " ";
-    }
-    cell += folder ? "<DIR>" : "     ";
-    cell += ' ';
-    cell.resize((cell.size() + 17) / 18 * 18, ' ');
-    return cell;
-}
-
 } // namespace
 
 void directsession::save(const ansistring& arguments) {
@@ -105,21 +54,20 @@ void directsession::save(const ansistring& arguments) {
         return;
     }
     std::string path;
-    if (const int failed = programpath(name, path)) {
-        failwith(failed);
+    try {
+        path = programpath({}, name);
+    } catch (const gwerror& e) {
+        failwith(e.number());
         return;
     }
     savefile(path);
 }
 
 bool directsession::savefile(const std::string& path) {
-    std::string text;
-    for (const ansistring& line : store_.listing())
-        text += ansitoutf8(line) + "\n";
     try {
-        writefileatomically(path, text);
-    } catch (const writeerror& e) {
-        failwith(e.cause != 0 ? openerror(e.cause) : 75);
+        writeprogramfile(path, store_.listing());
+    } catch (const gwerror& e) {
+        failwith(e.number());
         return false;
     }
     filename_ = path;
@@ -136,8 +84,10 @@ bool directsession::load(const ansistring& arguments, bool merge) {
         return false;
     }
     std::string path;
-    if (const int failed = programpath(name, path)) {
-        failwith(failed);
+    try {
+        path = programpath({}, name);
+    } catch (const gwerror& e) {
+        failwith(e.number());
         return false;
     }
     if (!readprogram(path, merge))
@@ -152,31 +102,19 @@ bool directsession::openfile(const std::string& path) {
 }
 
 bool directsession::readprogram(const std::string& path, bool merge) {
-    const filereading read = readregularfile(path, maxsourcebytes + 1);
-    if (read.fault != filefault::none) {
-        const bool missing = read.fault == filefault::missing || read.fault == filefault::folder ||
-                             read.fault == filefault::notregular;
-        failwith(missing ? filenotfound : openerror(read.cause));
-        return false;
-    }
     std::vector<std::pair<int, ansistring>> lines;
     try {
-        lines = readsourcelines(read.bytes);
+        lines = readprogramfile(path);
+    } catch (const gwerror& e) {
+        failwith(e.number());
+        return false;
     } catch (const basicerror& e) {
-        if (e.kind() == failure::nolinenumber)
-            failwith(directstatementinfile);
-        else
-            sessionline(utf8toansi(e.what()));
+        sessionline(utf8toansi(e.what()));
         return false;
     }
     if (!merge)
         store_.clear();
-    for (const auto& [number, text] : lines) {
-        if (text.find_first_not_of(' ') == ansistring::npos)
-            store_.removeline(number);
-        else
-            store_.setline(number, text);
-    }
+    store_.applylines(lines);
     programchanged();
     if (!merge) {
         machine_.clear(); // LOAD closes the files too
@@ -194,48 +132,17 @@ void directsession::files(const ansistring& arguments) {
         failwith(syntaxerror);
         return;
     }
-    std::error_code failed;
-    const std::filesystem::path folder = std::filesystem::current_path(failed);
-    sessionline(utf8toansi(folder.string()));
-    std::vector<std::pair<std::string, bool>> entries; // name, folder
+    std::vector<ansistring> lines;
     try {
-        if (all) {
-            entries = {{".", true}, {"..", true}};
-            for (const auto& entry : std::filesystem::directory_iterator(".", failed)) {
-                const std::string name = entry.path().filename().string();
-                if (name[0] != '.')
-                    entries.emplace_back(name, entry.is_directory(failed));
-            }
-            std::sort(entries.begin() + 2, entries.end());
-        } else {
-            for (const std::string& path : matchingfiles({}, pattern))
-                entries.emplace_back(std::filesystem::path(path).filename().string(), false);
-            std::sort(entries.begin(), entries.end());
-        }
+        lines = fileslisting({}, all ? nullptr : &pattern);
     } catch (const gwerror& e) {
         failwith(e.number());
         return;
     }
-    if (entries.empty()) {
+    for (const ansistring& line : lines)
+        sessionline(line);
+    if (lines.size() == 1)
         failwith(filenotfound);
-        return;
-    }
-    ansistring row;
-    for (const auto& [name, isfolder] : entries) {
-        const ansistring cell = filescell(name, isfolder);
-        if (!row.empty() && row.size() + cell.size() > 72) {
-            sessionline(row);
-            row.clear();
-        }
-        row += cell;
-    }
-    sessionline(row);
-    struct statvfs space {};
-    const unsigned long long free =
-        ::statvfs(".", &space) == 0
-            ? static_cast<unsigned long long>(space.f_bavail) * space.f_frsize
-            : 0;
-    sessionline(" " + std::to_string(free) + " Bytes free");
 }
 
 } // namespace zov::basic

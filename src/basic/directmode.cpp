@@ -43,14 +43,6 @@ bool leadingline(const ansistring& text, int& number, size_t& after) {
     return true;
 }
 
-// The first statement of program line `number`, -1 when the program has none.
-int statementofline(const program& loaded, int number) {
-    for (size_t i = 0; i < loaded.statements.size(); ++i)
-        if (loaded.statements[i].line == number)
-            return static_cast<int>(i);
-    return -1;
-}
-
 // Up to three whole numbers separated by commas, each of which may be left out ("100,,5").
 bool readnumbers(const ansistring& text, std::vector<std::optional<int>>& numbers, size_t most) {
     numbers.clear();
@@ -159,7 +151,10 @@ void directsession::enterline(const ansistring& line) {
     }
     if (trimmed(line).empty())
         return;
-    if (!directline(line))
+    noprompt_ = false;
+    const bool ok = directline(line) && !noprompt_;
+    noprompt_ = false;
+    if (!ok)
         return;
     sessionline("Ok");
     if (!editoffer_.empty())
@@ -237,10 +232,7 @@ bool directsession::directline(const ansistring& text) {
         files(arguments);
     else if (word == "NEW" && trimmed(arguments).empty())
         newprogram();
-    else if (word == "CLEAR") {
-        machine_.clear();
-        resumeat_ = -1;
-    } else if (word == "SYSTEM" && trimmed(arguments).empty()) {
+    else if (word == "SYSTEM" && trimmed(arguments).empty()) {
         ended_ = true;
         return false;
     } else if (word == "CONT" && trimmed(arguments).empty()) {
@@ -261,20 +253,26 @@ void directsession::runfrom(const loadedprogram& loaded, int from) {
     runoptions options;
     options.input = host_.input;
     options.keysended = host_.keysended;
-    const int direct = loaded->directstart < 0 ? INT_MAX : loaded->directstart;
+    options.ownline = host_.ownline;
+    const auto direct = [&] {
+        // A program that put another in its place has no direct line any more.
+        return loaded->directstart < 0 || machine_.replacedprogram() ? INT_MAX
+                                                                     : loaded->directstart;
+    };
     try {
         machine_.run(loaded, from, options);
         // A run that ended in the program cannot go on; a direct line alone leaves CONT be.
-        if (machine_.laststatement() < direct)
+        if (machine_.laststatement() < direct())
             resumeat_ = -1;
     } catch (const basicerror& e) {
         const bool inprogram = e.line() != basic::directline;
         if (e.kind() == failure::breakin) {
             const int at = machine_.resumeat();
-            resumeat_ = inprogram && at >= 0 && at < direct ? at : -1;
+            resumeat_ = inprogram && at >= 0 && at < direct() ? at : -1;
         } else if (inprogram) {
             resumeat_ = -1;
         }
+        takeprogram();
         sessionline(utf8toansi(e.what()));
         if (inprogram) {
             current_ = e.line();
@@ -282,12 +280,47 @@ void directsession::runfrom(const loadedprogram& loaded, int from) {
             if (e.number() == 2 && store_.hasline(e.line()))
                 editoffer_ = store_.listing({e.line(), e.line()}).front();
         }
+        return;
+    }
+    takeprogram();
+    // The commands of the direct mode that a program line ended the run with.
+    const directrequest request = machine_.request();
+    const auto number = [](int value) {
+        return value < 0 ? ansistring() : ansistring(std::to_string(value));
+    };
+    switch (request.what) {
+    case directrequest::system:
+        ended_ = true;
+        noprompt_ = true;
+        break;
+    case directrequest::edit:
+        noprompt_ = edit(number(request.first));
+        break;
+    case directrequest::autonumber:
+        noprompt_ = startauto(number(request.first) +
+                              (request.second < 0 ? ansistring() : "," + number(request.second)));
+        break;
+    case directrequest::none:
+        break;
     }
 }
 
+void directsession::takeprogram() {
+    const loadedprogram replaced = machine_.replacedprogram();
+    if (!replaced)
+        return;
+    store_.clear();
+    for (const auto& [number, text] : replaced->lines)
+        store_.setline(number, text);
+    changed_ = true;
+}
+
 void directsession::runprogram() {
+    noprompt_ = false;
     run({});
-    sessionline("Ok");
+    if (!noprompt_)
+        sessionline("Ok");
+    noprompt_ = false;
 }
 
 void directsession::run(const ansistring& arguments) {

@@ -74,6 +74,7 @@ class directsession {
     int resumeat_ = -1;       // the statement CONT goes on at, -1 for "Can't continue"
     loadedprogram resumable_; // the program CONT goes on in
     ansistring editoffer_;
+    bool noprompt_ = false; // the run ended in AUTO, EDIT or SYSTEM: no "Ok" after it
     std::string filename_;
 
     // Writes a line of the session's own on a line of its own, spoken unless `spoken` is false.
@@ -85,8 +86,11 @@ class directsession {
     // False when no "Ok" follows (AUTO, EDIT, SYSTEM).
     bool directline(const ansistring& text);
     void programchanged();
-    // Runs `loaded` from statement `from`; reports how it ended.
+    // Runs `loaded` from statement `from`; reports how it ended, and takes the program and the
+    // command (AUTO, EDIT, SYSTEM) a program line ended the run with.
     void runfrom(const loadedprogram& loaded, int from);
+    // The program a run put in memory in place of the one it began with, as the lines.
+    void takeprogram();
     void run(const ansistring& arguments);
     void list(const ansistring& arguments);
     void remove(const ansistring& arguments);

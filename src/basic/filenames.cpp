@@ -49,7 +49,13 @@ std::string joined(const std::string& folder, const std::string& part) {
     return folder + "/" + part;
 }
 
+bool confined = false;
+
 } // namespace
+
+void confinefilenames(bool on) {
+    confined = on;
+}
 
 std::string resolvefilename(const std::string& basefolder, const ansistring& name) {
     if (name.empty())
@@ -70,6 +76,9 @@ std::string resolvefilename(const std::string& basefolder, const ansistring& nam
         if (c == '\\')
             c = '/';
     const std::string relative = ansitoutf8(text);
+    if (confined && (relative.front() == '/' || relative == ".." ||
+                     relative.rfind("../", 0) == 0 || relative.find("/..") != std::string::npos))
+        throw gwerror(gwerrornumber::badfilename);
 
     const bool absolute = relative.front() == '/';
     const std::string start = absolute ? std::string("/") : basefolder;

@@ -18,6 +18,11 @@ namespace zov::basic {
 // wildcard (* ?) in it, 68 for a device name ("LPT1:", "SCRN:"; devices are not built).
 std::string resolvefilename(const std::string& basefolder, const ansistring& name);
 
+// Confines names to the current folder and the folders below it: with it on, resolvefilename
+// refuses an absolute name, a drive's root and any ".." with 64 Bad file name. For the fuzz target,
+// whose programs would otherwise reach files they did not make (KILL "..\*.*"); off by default.
+void confinefilenames(bool on);
+
 // KILL's wildcards: the paths of the regular files that `pattern` names, where its last part
 // may hold `*` (any run of characters) and `?` (any one), matched without regard to case against
 // the name before its last dot and the extension separately, as DOS does ("*" alone names only

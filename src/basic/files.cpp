@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -57,6 +59,14 @@ struct openfile {
     std::string pending;
     long long written = 0; // file offset after what was written
     int column = 0;
+    // Random: the record buffer, its length, the records passed (the next one's index) and
+    // whether PUT is refused (ACCESS READ).
+    std::string record;
+    int recordlength = 0;
+    long long recordsdone = 0;
+    bool readonly = false;
+    // LOCK's ranges of records, first and last; 0 and 0 is the whole file.
+    std::vector<std::pair<long long, long long>> locks;
     // Input: bytes read from the descriptor and not yet taken; `ended` once the descriptor has
     // nothing more or a Ctrl+Z was met.
     std::string readahead;
@@ -64,7 +74,8 @@ struct openfile {
     bool ended = false;
     long long taken = 0; // bytes taken by the program
 
-    bool writes() const { return mode != filemode::input; }
+    bool writes() const { return mode == filemode::output || mode == filemode::append; }
+    bool random() const { return mode == filemode::random; }
 
     void flush() {
         if (pending.empty())
@@ -162,9 +173,23 @@ struct filetable::state {
     }
     openfile& reading(int number) {
         openfile& file = get(number);
-        if (file.writes())
+        if (file.mode != filemode::input)
             fail(gwerrornumber::badfilemode);
         return file;
+    }
+    openfile& random(int number) {
+        openfile& file = get(number);
+        if (!file.random())
+            fail(gwerrornumber::badfilemode);
+        return file;
+    }
+    // GET and PUT on a number that is not open say Bad file mode, as GW-BASIC does.
+    openfile& record(int number) {
+        if (number < 0 || number > 255)
+            fail(gwerrornumber::illegalfunctioncall);
+        if (number < 1 || number > static_cast<int>(files.size()) || !files[number - 1])
+            fail(gwerrornumber::badfilemode);
+        return random(number);
     }
     openfile& writing(int number) {
         openfile& file = get(number);
@@ -172,11 +197,12 @@ struct filetable::state {
             fail(gwerrornumber::badfilemode);
         return file;
     }
-    // The open file with this identity, if any; `writersonly` looks only at output and append.
+    // The open file with this identity, if any; `writersonly` looks only at output, append and
+    // random files.
     const openfile* findopen(const struct stat& info, bool writersonly) const {
         for (const auto& file : files)
             if (file && file->device == info.st_dev && file->inode == info.st_ino &&
-                (!writersonly || file->writes()))
+                (!writersonly || file->mode != filemode::input))
                 return file.get();
         return nullptr;
     }
@@ -209,22 +235,30 @@ filemode filetable::modefromletter(const ansistring& letter) {
     case 'A':
     case 'a':
         return filemode::append;
+    case 'R':
+    case 'r':
+        return filemode::random;
     default:
         fail(gwerrornumber::badfilemode);
     }
 }
 
-void filetable::open(const ansistring& name, filemode mode, int number) {
+void filetable::open(const ansistring& name, filemode mode, int number, int recordlength,
+                     bool readonly) {
+    if (recordlength < 1 || recordlength > longestrecordlength)
+        fail(gwerrornumber::illegalfunctioncall);
     if (number < 1 || number > maxfiles())
         fail(gwerrornumber::badfilenumber);
     if (state_->files[number - 1])
         fail(gwerrornumber::filealreadyopen);
     const std::string path = resolvefilename(state_->basefolder, name);
 
-    const bool writes = mode != filemode::input;
+    readonly = readonly && mode == filemode::random;
+    const bool writes = mode != filemode::input && !readonly;
     // APPEND reads the file's last byte to find a Ctrl+Z.
     const int access = mode == filemode::append   ? O_RDWR | O_CREAT
                        : mode == filemode::output ? O_WRONLY | O_CREAT
+                       : mode == filemode::random ? (readonly ? O_RDONLY : O_RDWR | O_CREAT)
                                                   : O_RDONLY;
     const int flags = access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const int fd = ::open(path.c_str(), flags, 0666);
@@ -250,11 +284,15 @@ void filetable::open(const ansistring& name, filemode mode, int number) {
         if (writes && isreadonly(info))
             fail(gwerrornumber::pathfileaccesserror);
         // A file may be read under several numbers, but one that is written is open only once.
-        if (state_->findopen(info, !writes))
+        if (state_->findopen(info, !writes && mode != filemode::random))
             fail(gwerrornumber::filealreadyopen);
         file->device = info.st_dev;
         file->inode = info.st_ino;
-        if (mode == filemode::output) {
+        if (mode == filemode::random) {
+            file->recordlength = recordlength;
+            file->record.assign(static_cast<std::size_t>(recordlength), '\0');
+            file->readonly = readonly;
+        } else if (mode == filemode::output) {
             if (::ftruncate(fd, 0) != 0)
                 fail(gwerrornumber::pathfileaccesserror);
         } else if (mode == filemode::append) {
@@ -405,6 +443,11 @@ ansistring filetable::inputchars(int number, int count) {
 }
 
 bool filetable::endoffile(int number) const {
+    openfile& file = state_->get(number);
+    if (file.random()) {
+        // Past the end once the last GET began beyond the file's last byte.
+        return file.recordsdone * file.recordlength > length(number);
+    }
     return state_->reading(number).peek() < 0;
 }
 
@@ -419,8 +462,170 @@ long long filetable::length(int number) const {
     return info.st_size;
 }
 
+bool filetable::israndom(int number) const {
+    return isopen(number) && state_->files[number - 1]->random();
+}
+
+std::string& filetable::recordbuffer(int number) {
+    return state_->random(number).record;
+}
+
+namespace {
+
+constexpr long long lastrecord = 1LL << 25;
+
+// Moves to `record` (1 the first) when one is given (>= 0 given, -1 not).
+void seekrecord(openfile& file, long long record) {
+    if (record == -1)
+        return;
+    if (record < 1 || record > lastrecord)
+        fail(gwerrornumber::badrecordnumber);
+    file.recordsdone = record - 1;
+}
+
+} // namespace
+
+void filetable::getrecord(int number, long long record) {
+    openfile& file = state_->record(number);
+    seekrecord(file, record);
+    const long long at = file.recordsdone * file.recordlength;
+    std::string bytes(static_cast<std::size_t>(file.recordlength), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t done = ::pread(file.fd, bytes.data() + got, bytes.size() - got,
+                                     at + static_cast<long long>(got));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            fail(gwerrornumber::deviceioerror);
+        if (done == 0)
+            break;
+        got += static_cast<std::size_t>(done);
+    }
+    file.record = std::move(bytes);
+    ++file.recordsdone;
+}
+
+void filetable::putrecord(int number, long long record) {
+    openfile& file = state_->record(number);
+    seekrecord(file, record);
+    if (file.readonly)
+        fail(gwerrornumber::pathfileaccesserror);
+    // Writing past the end leaves the records between as NUL bytes.
+    const long long at = file.recordsdone * file.recordlength;
+    std::string_view bytes(file.record);
+    long long offset = at;
+    while (!bytes.empty()) {
+        const ssize_t done = ::pwrite(file.fd, bytes.data(), bytes.size(), offset);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+                fail(gwerrornumber::diskfull);
+            fail(gwerrornumber::pathfileaccesserror);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+        offset += done;
+    }
+    ++file.recordsdone;
+}
+
+const std::string& filetable::folder() const {
+    return state_->basefolder;
+}
+
+namespace {
+
+// The path of a folder a statement names; 64 for an empty name.
+std::string folderpath(const std::string& base, const ansistring& name) {
+    if (name.empty())
+        fail(gwerrornumber::badfilename);
+    return resolvefilename(base, name);
+}
+
+} // namespace
+
+void filetable::changefolder(const ansistring& name) {
+    const std::string path = folderpath(state_->basefolder, name);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        fail(gwerrornumber::pathnotfound);
+    // The folder's own path, so that ".." stays what it was when the folder below it goes.
+    std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), std::free);
+    if (!real)
+        fail(gwerrornumber::pathnotfound);
+    state_->basefolder = std::string(real.get()) + "/";
+}
+
+namespace {
+
+// A lock's range: the whole file (0, 0) for a sequential file or when no record is named.
+std::pair<long long, long long> lockrange(const openfile& file, long long first, long long last) {
+    if (!file.random() || (first == 0 && last == 0))
+        return {0, 0};
+    for (const long long record : {first, last})
+        if (record < 1 || record > lastrecord - 2)
+            fail(gwerrornumber::badrecordnumber);
+    return {first, last};
+}
+
+bool overlap(std::pair<long long, long long> a, std::pair<long long, long long> b) {
+    const auto whole = [](std::pair<long long, long long> r) { return r.first == 0; };
+    if (whole(a) || whole(b))
+        return true;
+    const auto [alow, ahigh] = std::minmax(a.first, a.second);
+    const auto [blow, bhigh] = std::minmax(b.first, b.second);
+    return alow <= bhigh && blow <= ahigh;
+}
+
+} // namespace
+
+void filetable::lock(int number, long long first, long long last) {
+    openfile& file = state_->get(number);
+    const auto range = lockrange(file, first, last);
+    for (const auto& held : file.locks)
+        if (overlap(held, range))
+            fail(gwerrornumber::permissiondenied);
+    file.locks.push_back(range);
+}
+
+void filetable::unlock(int number, long long first, long long last) {
+    openfile& file = state_->get(number);
+    const auto range = lockrange(file, first, last);
+    const auto found = std::find(file.locks.begin(), file.locks.end(), range);
+    if (found == file.locks.end())
+        fail(gwerrornumber::permissiondenied);
+    file.locks.erase(found);
+}
+
+void filetable::makefolder(const ansistring& name) {
+    const std::string path = folderpath(state_->basefolder, name);
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return;
+    const int why = errno;
+    if (why == EEXIST)
+        fail(gwerrornumber::pathfileaccesserror);
+    fail(openerror(why));
+}
+
+void filetable::removefolder(const ansistring& name) {
+    const std::string path = folderpath(state_->basefolder, name);
+    struct stat info {}, current {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        fail(gwerrornumber::pathnotfound);
+    const std::string base = state_->basefolder.empty() ? "." : state_->basefolder;
+    if (::stat(base.c_str(), &current) == 0 && current.st_dev == info.st_dev &&
+        current.st_ino == info.st_ino)
+        fail(gwerrornumber::pathfileaccesserror);
+    if (::rmdir(path.c_str()) != 0)
+        fail(errno == ENOTEMPTY || errno == EEXIST ? gwerrornumber::pathfileaccesserror
+                                                   : openerror(errno));
+}
+
 long long filetable::location(int number) const {
     const openfile& file = state_->get(number);
+    if (file.random())
+        return file.recordsdone;
     if (file.writes())
         return (file.written + static_cast<long long>(file.pending.size())) / blockbytes;
     return std::max(1LL, (file.taken + blockbytes - 1) / blockbytes);

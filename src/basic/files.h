@@ -1,6 +1,7 @@
 #pragma once
-// The sequential files of a running program: OPEN, CLOSE, PRINT #, WRITE #, INPUT #, LINE INPUT #,
-// INPUT$(n, #f), EOF, LOF, LOC, KILL and NAME, with GW-BASIC's file numbers, modes and error
+// The files of a running program: OPEN, CLOSE, PRINT #, WRITE #, INPUT #, LINE INPUT #,
+// INPUT$(n, #f), EOF, LOF, LOC, KILL and NAME for sequential files; the record buffer, GET # and
+// PUT # of random files; CHDIR, MKDIR and RMDIR; with GW-BASIC's file numbers, modes and error
 // numbers. Every failure raises gwerror (numbers.h) with GW-BASIC's number.
 //
 // Names are Windows-1250 texts, as the program writes them, turned into UTF-8 for the file system.
@@ -12,6 +13,9 @@
 // writes them; reading also takes a lone LF or a lone CR as a line end, and a Ctrl+Z byte (0x1A)
 // ends the file as it does for GW-BASIC. Nothing adds a Ctrl+Z when a file is closed, so what a
 // program writes stays plain text for other programs.
+//
+// A random file is read and written a record at a time through its record buffer (the buffer
+// FIELD divides): GET fills the buffer from the file, PUT writes the buffer to the file at once.
 //
 // Only regular files are opened. Opening never waits: it is done without blocking, and a folder,
 // a FIFO, a device or a socket is refused with 75 Path/File access error, since reading one could
@@ -45,6 +49,9 @@ constexpr int toomanyfiles = 67;
 constexpr int deviceunavailable = 68;
 constexpr int pathfileaccesserror = 75;
 constexpr int pathnotfound = 76;
+constexpr int fieldoverflow = 50;
+constexpr int badrecordnumber = 63;
+constexpr int permissiondenied = 70;
 } // namespace gwerrornumber
 
 // How many files a program may have open at once, numbered #1 to #n: GW-BASIC's default is 3.
@@ -52,10 +59,15 @@ constexpr int defaultmaxfiles = 3;
 // The most files a table can be made for.
 constexpr int largestmaxfiles = 15;
 
+// A random file's record length when OPEN names none, and the longest there may be (GW-BASIC's
+// when it is started with the largest /S: option).
+constexpr int defaultrecordlength = 128;
+constexpr int longestrecordlength = 32767;
+
 // The line end that PRINT # and WRITE # write.
 inline constexpr const char* filelineend = "\r\n";
 
-enum class filemode { input, output, append };
+enum class filemode { input, output, append, random };
 
 class filetable {
   public:
@@ -66,15 +78,18 @@ class filetable {
     filetable(const filetable&) = delete;
     filetable& operator=(const filetable&) = delete;
 
-    // OPEN name FOR mode AS #number. Errors: 52 a number outside 1 to maxfiles, 55 the number
-    // is in use, or the file is already open under another number for output or append (or for
-    // input when this OPEN writes), 64 an empty name or one with a control character, 53 no such
-    // file (input), 76 no such folder, 75 not a regular file, no permission.
+    // OPEN name FOR mode AS #number [LEN = recordlength]. Errors: 5 a record length outside 1 to
+    // longestrecordlength, 52 a number outside 1 to maxfiles, 55 the number is in use, or the
+    // file is already open under another number for output, append or random (or at all when
+    // this OPEN writes), 64 an empty name or one with a control character, 53 no such file
+    // (input), 76 no such folder, 75 not a regular file, no permission.
     // OUTPUT empties the file or makes it; APPEND makes it when missing and writes at its end
-    // (before a Ctrl+Z there, so that what is added can be read).
-    void open(const ansistring& name, filemode mode, int number);
-    // The mode of OPEN's short form, OPEN "O", #1, "name": "I", "O" or "A" in either case, only
-    // the first character counts. Any other (random files, "R", are not built) raises 54.
+    // (before a Ctrl+Z there, so that what is added can be read); RANDOM makes it when missing,
+    // and `readonly` (ACCESS READ) opens it for GET alone, so that a read-only file can be read.
+    void open(const ansistring& name, filemode mode, int number,
+              int recordlength = defaultrecordlength, bool readonly = false);
+    // The mode of OPEN's short form, OPEN "O", #1, "name": "I", "O", "A" or "R" in either case,
+    // only the first character counts. Any other raises 54.
     static filemode modefromletter(const ansistring& letter);
 
     // CLOSE #number: writes what is buffered and frees the number. A number that is not open,
@@ -113,8 +128,41 @@ class filetable {
     bool endoffile(int number) const;
     // LOF(number): the file's length in bytes, with what is still buffered.
     long long length(int number) const;
-    // LOC(number): 128-byte blocks read or written so far, as GW-BASIC counts a sequential file.
+    // LOC(number): 128-byte blocks read or written so far, as GW-BASIC counts a sequential file;
+    // for a random file the number of the record last read or written.
     long long location(int number) const;
+
+    // Random files. The write, column, inputfield, lineinput and inputchars of sequential files
+    // raise 54 for them; EOF says whether the last GET was past the end.
+    bool israndom(int number) const;
+    // The record buffer of a random file, recordlength bytes (NUL bytes after OPEN): FIELD's
+    // variables are views of it. 52 for a number that is not open, 54 for a sequential file.
+    std::string& recordbuffer(int number);
+    // GET #number[, record]: the record (1 the first; -1 for none given: the record after the last read
+    // or written) into the buffer, NUL bytes past the end of the file. 63 for a record outside
+    // 1 to 2^25; 54 for a number that is not open or a sequential file, 5 outside 0 to 255.
+    void getrecord(int number, long long record = -1);
+    // PUT #number[, record]: the buffer written as the record; records between the end of the
+    // file and it are NUL bytes. 63 as GET; 75 for a file opened ACCESS READ; 61 a full disk.
+    void putrecord(int number, long long record = -1);
+
+    // LOCK and UNLOCK #number[, first TO last]: records `first` to `last` of a random file
+    // (0 and 0 for the whole file), the whole file for a sequential one. A lock may not overlap
+    // one the file holds (70 Permission denied); UNLOCK must name a range locked before (70).
+    // Locks end when the file closes. Nobody else shares a run's files, so a lock keeps nothing
+    // out but the file's own overlapping locks. 63 for a record outside 1 to 2^25 - 2.
+    void lock(int number, long long first, long long last);
+    void unlock(int number, long long first, long long last);
+
+    // The folder relative names start from (UTF-8, empty for the current folder).
+    const std::string& folder() const;
+    // CHDIR: relative names start from the folder `name` names from now on (76 when it is no
+    // folder, 64 for an empty name). MKDIR makes a folder (75 when the name exists, 76 when the
+    // folder it goes in does not). RMDIR removes an empty folder (75 when it holds anything or
+    // is the current one, 76 when there is none).
+    void changefolder(const ansistring& name);
+    void makefolder(const ansistring& name);
+    void removefolder(const ansistring& name);
 
     // KILL name: deletes a file, or every file that `*` and `?` in the name's last part match
     // (see matchingfiles in filenames.h). 53 no such file (none matches, or a folder), 55 the file

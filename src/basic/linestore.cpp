@@ -63,6 +63,15 @@ void linestore::setline(int number, const ansistring& text) {
     lines_[number] = listform(!text.empty() && text[0] == ' ' ? text.substr(1) : text);
 }
 
+void linestore::applylines(const std::vector<std::pair<int, ansistring>>& lines) {
+    for (const auto& [number, text] : lines) {
+        if (text.find_first_not_of(' ') == ansistring::npos)
+            removeline(number);
+        else
+            setline(number, text);
+    }
+}
+
 bool linestore::removeline(int number) {
     return lines_.erase(number) > 0;
 }

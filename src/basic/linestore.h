@@ -29,6 +29,9 @@ class linestore {
     void setline(int number, const ansistring& text);
     // False when there is no such line.
     bool removeline(int number);
+    // Each line stored as setline stores it, in the order given; a line with no text (blanks
+    // alone) deletes the line of its number, as LOAD and MERGE read a file.
+    void applylines(const std::vector<std::pair<int, ansistring>>& lines);
     bool hasline(int number) const { return lines_.count(number) > 0; }
     bool empty() const { return lines_.empty(); }
     void clear() { lines_.clear(); }

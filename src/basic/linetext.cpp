@@ -22,7 +22,8 @@ bool isdigit(char c) {
 // The words after which GW-BASIC's tokeniser reads a number as a line number.
 bool takeslinenumber(std::string_view word) {
     for (const std::string_view taking : {"GOTO", "GOSUB", "THEN", "ELSE", "RESTORE", "RESUME",
-                                          "RUN", "RETURN", "LIST", "LLIST", "DELETE", "EDIT"})
+                                          "RUN", "RETURN", "LIST", "LLIST", "DELETE", "EDIT",
+                                          "RENUM", "AUTO"})
         if (word == taking)
             return true;
     return false;

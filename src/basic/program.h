@@ -70,6 +70,14 @@ enum class op : std::uint8_t {
     fninstr, // two or three args
     fnval,
     fnasc,
+    fncvi, // the number in a text of GW-BASIC's memory bytes (MKI$ and kin)
+    fncvs,
+    fncvd,
+    fnloc,   // args[0] the file number
+    fnerdev, // always 0: no device reports errors here
+    fnexterr, // EXTERR(n): always 0, no system error to report
+    fnscreen, // SCREEN(row, column[, z]): the character's code there, or its colour
+    fnplay,   // PLAY(n): the notes waiting to play in the background, always 0
     fail, // raises failure `slot` when evaluated (a type mismatch found at load)
     // text results
     text,     // `text`
@@ -92,6 +100,11 @@ enum class op : std::uint8_t {
     fnstring,  // count, then a code (number) or a text
     fninputs,  // INPUT$(n [,#f])
     fnuserstr, // DEF FN `slot`, text
+    fnmki,     // GW-BASIC's memory bytes of a number
+    fnmks,
+    fnmkd,
+    fnenviron, // ENVIRON$(name) or ENVIRON$(n)
+    fnerdevs,  // always ""
     strfail, // as fail, typed as text
 };
 
@@ -165,9 +178,42 @@ enum class st : std::uint8_t {
     printusingfile, // exprs[0] the file number, exprs[1] the format, items
     play,      // exprs[0] the music string
     trace,     // TRON (slot 1) and TROFF (slot 0)
+    deffn,     // DEF FN of function `slot`: defines it again after CLEAR
+    // random files and the file system (exprs[0] the file number where there is one)
+    field,     // exprs: the file, then each field's width; vars: the text variable of each
+    getrecord, // exprs: the file [, the record]
+    putrecord, //
+    lset,      // vars[0] = exprs[0] in the variable's length, left-justified (slot 1 RSET)
+    lock,      // exprs: the file [, the first record [, the last]]; slot 1 UNLOCK
+    resetfiles, // RESET
+    folder,    // exprs[0] the folder: CHDIR (slot 0), MKDIR (1), RMDIR (2)
+    files,     // exprs: the pattern, or none
+    environ,   // exprs[0] "NAME=value"
+    setclock,  // TIME$ = exprs[0] (slot 0) or DATE$ = (slot 1): the run's clock
+    // GW-BASIC's commands in a program line
+    clear,     // exprs: the arguments given, checked and otherwise without effect
+    run,       // `targetline` the line (-1 none) or exprs[0] the file; slot 1 for ",R"
+    chain,     // exprs: the file [, the line]; slot: chainmerge | chainall | chaindelete;
+               // targetlines: DELETE's first and last line
+    newprogram, // NEW
+    list,      // targetlines: the first and last line; exprs[0] a file to list into, if any
+    load,      // exprs[0] the file; slot 1 for ",R"
+    merge,     // exprs[0] the file
+    save,      // exprs[0] the file; slot 1 for ",A"
+    deletelines, // targetlines: the first and last line
+    renum,     // targetlines: new, old, step, -1 where not given
+    edit,      // targetline
+    autonumber, // targetlines: the first number and the step, -1 where not given
+    cont,      //
+    system,    //
     fail,      // raises failure `slot`
     nothing,   // REM, DATA, an empty statement
 };
+
+// CHAIN's options in statement::slot.
+constexpr int chainmerge = 1, chainall = 2, chaindelete = 4;
+// OPEN's ACCESS clause, in the bits of statement::slot above the mode (slot >> 4).
+constexpr int openaccessread = 1, openaccesswrite = 2;
 
 struct printitem {
     node value;
@@ -196,18 +242,20 @@ struct datum {
     int line;
 };
 
-// DEF FN: the parameters' slots (numeric or text variables) and the body.
+// One DEF FN: the function's name (its slot in program::functionnames), the parameters' slots
+// (numeric or text variables) and the body. A function is defined when its DEF FN runs.
 struct userfunction {
+    int name = 0;
     std::vector<target> parameters;
     node body;
     int line = 0;
-    bool defined = false; // DEF FN found when loading
 };
 
 struct program {
     std::vector<statement> statements;
     std::vector<datum> data;
-    std::vector<userfunction> functions;
+    std::vector<userfunction> functions; // every DEF FN, in the order of the program
+    std::vector<std::string> functionnames; // the names FN calls, with their type signs
     // The classic dialect (GW-BASIC's rules) unless the program asks for the terminal's own.
     bool terminal = false;
     // The folder of the program's file (UTF-8), where its files are named from; empty for the
@@ -221,6 +269,12 @@ struct program {
     // The names of the variable slots, type sign included ("A!", "N$"), so that a session's
     // variables outlive the program they were made by.
     std::vector<std::string> numvarnames, textvarnames, numarraynames, textarraynames;
+    // The numbered lines as read (the number, the text after it), in the order of the numbers:
+    // for LIST, SAVE, CHAIN MERGE and the like in a program line. The direct line is not one.
+    std::vector<std::pair<int, ansistring>> lines;
+    // The variables COMMON names anywhere in the program, which CHAIN passes on: the names as
+    // in numvarnames and its kin, an array's with "()" after it.
+    std::vector<std::string> commons;
     // The first statement of the direct line loaded with the program, -1 without one.
     int directstart = -1;
     int numvars = 0;
@@ -228,5 +282,13 @@ struct program {
     int numarrays = 0;
     int textarrays = 0;
 };
+
+// The first statement of program line `number`, -1 when the program has none.
+inline int statementofline(const program& loaded, int number) {
+    for (size_t i = 0; i < loaded.statements.size(); ++i)
+        if (loaded.statements[i].line == number)
+            return static_cast<int>(i);
+    return -1;
+}
 
 } // namespace zov::basic

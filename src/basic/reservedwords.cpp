@@ -27,7 +27,8 @@ constexpr std::string_view words[] = {
     "STEP",    "STICK",   "STOP",    "STR$",    "STRIG",   "STRING$", "SWAP",    "SYSTEM",
     "TAB",     "TAN",     "THEN",    "TIME$",   "TIMER",   "TO",      "TROFF",   "TRON",
     "UNLOCK",  "USING",   "USR",     "VAL",     "VARPTR",  "VARPTR$", "VIEW",    "WAIT",
-    "WEND",    "WHILE",   "WIDTH",   "WINDOW",  "WRITE",   "XOR",     "LCOPY"};
+    "WEND",    "WHILE",   "WIDTH",   "WINDOW",  "WRITE",   "XOR",     "LCOPY",   "CALLS",
+    "EXTERR"};
 
 bool startswith(std::string_view text, std::string_view word) {
     if (text.size() < word.size())

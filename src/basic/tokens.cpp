@@ -42,6 +42,16 @@ const std::unordered_map<std::string, kw>& classickeywords() {
         {"TAB", kw::tab},       {"SPC", kw::spc},       {"COLOR", kw::color},
         {"KEY", kw::key},       {"WIDTH", kw::width},   {"OFF", kw::off},
         {"PLAY", kw::play},     {"TRON", kw::tron},     {"TROFF", kw::troff},
+        {"FIELD", kw::field},   {"GET", kw::get},       {"PUT", kw::put},
+        {"LSET", kw::lset},     {"RSET", kw::rset},     {"LOCK", kw::lock},
+        {"UNLOCK", kw::unlock}, {"RESET", kw::reset},   {"CHDIR", kw::chdir},
+        {"MKDIR", kw::mkdir},   {"RMDIR", kw::rmdir},   {"FILES", kw::files},
+        {"ENVIRON", kw::environ}, {"CLEAR", kw::clear}, {"RUN", kw::run},
+        {"CHAIN", kw::chain},   {"COMMON", kw::common}, {"NEW", kw::new_},
+        {"LIST", kw::list},     {"LOAD", kw::load},     {"MERGE", kw::merge},
+        {"SAVE", kw::save},     {"DELETE", kw::delete_}, {"RENUM", kw::renum},
+        {"EDIT", kw::edit},     {"AUTO", kw::auto_},    {"CONT", kw::cont},
+        {"SYSTEM", kw::system},
     };
     return table;
 }

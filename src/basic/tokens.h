@@ -78,6 +78,36 @@ enum class kw {
     play,
     tron,
     troff,
+    // files beyond sequential ones, and the file system
+    field,
+    get,
+    put,
+    lset,
+    rset,
+    lock,
+    unlock,
+    reset,
+    chdir,
+    mkdir,
+    rmdir,
+    files,
+    environ,
+    // GW-BASIC's commands, in a program line too
+    clear,
+    run,
+    chain,
+    common,
+    new_,
+    list,
+    load,
+    merge,
+    save,
+    delete_,
+    renum,
+    edit,
+    auto_,
+    cont,
+    system,
     function, // a built-in function: `fn` says which
 };
 
@@ -111,6 +141,12 @@ inline constexpr std::array functions{
     functioninfo{"ERL", op::fnerl, ""},        functioninfo{"FRE", op::fnfre, "*"},
     functioninfo{"EOF", op::fneof, "n"},       functioninfo{"LOF", op::fnlof, "n"},
     functioninfo{"INPUT$", op::fninputs, "n|n"},
+    functioninfo{"CVI", op::fncvi, "s"},       functioninfo{"CVS", op::fncvs, "s"},
+    functioninfo{"CVD", op::fncvd, "s"},       functioninfo{"MKI$", op::fnmki, "n"},
+    functioninfo{"MKS$", op::fnmks, "n"},      functioninfo{"MKD$", op::fnmkd, "n"},
+    functioninfo{"LOC", op::fnloc, "n"},       functioninfo{"ENVIRON$", op::fnenviron, "*"},
+    functioninfo{"ERDEV", op::fnerdev, ""},    functioninfo{"ERDEV$", op::fnerdevs, ""},
+    functioninfo{"EXTERR", op::fnexterr, "n"},
 };
 // The first function of the classic dialect's own; the terminal's own are before it.
 constexpr size_t firstclassicfunction = 28;

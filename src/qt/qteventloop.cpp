@@ -129,9 +129,12 @@ bool qteventloop::inputheld() {
 void qteventloop::releaseinput() {
     auto held = std::move(held_);
     held_.clear();
+    // Ahead of what is posted in the usual way: the accessibility bridge posts each key back
+    // when the screen reader has seen it, and a key's release it posted as the hold ended must
+    // not overtake the press the hold took (the key would count as held down for ever).
     for (auto& [receiver, event] : held)
         if (receiver)
-            QCoreApplication::postEvent(receiver, event.release());
+            QCoreApplication::postEvent(receiver, event.release(), Qt::HighEventPriority);
 }
 
 bool qteventloop::eventFilter(QObject* watched, QEvent* event) {

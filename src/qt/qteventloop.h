@@ -2,7 +2,8 @@
 // The runtime's event loop on Qt: waits block in the event dispatcher, never spin. While input is
 // held, an application-wide event filter takes every key, mouse button and shortcut event (those
 // the window system delivers and those posted, such as the keys the accessibility bridge hands
-// back after the screen reader saw them) and posts them again, in order, when the hold ends.
+// back after the screen reader saw them) and posts them again, in order, when the hold ends,
+// ahead of what was posted in the usual way.
 // Ctrl+Break and Alt+F4 pass a hold: they act at once, whatever the program is waiting for.
 #include "runtime/host.h"
 

@@ -4,6 +4,7 @@
 #include "runtime/print.h"
 #include "sound/wavelist.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -133,12 +134,32 @@ double nextrandom() {
 
 } // namespace
 
+namespace {
+
+// When the last getkey without a key returned, and since when such calls have come back to back
+// (-1: the last call took a key, or none has been made).
+long long lastemptykeyms = -1;
+long long idlepollingsincems = -1;
+
+// How long a getkey that finds no key waits, from the time of the call.
+int keywaitms(long long nowms) {
+    const long long gap = nowms - lastemptykeyms;
+    if (lastemptykeyms < 0 || gap < 0 || gap >= getkeybacktobackms || nowms < idlepollingsincems)
+        idlepollingsincems = nowms;
+    return static_cast<int>(std::clamp<long long>((nowms - idlepollingsincems) / getkeyidlefraction,
+                                                  getkeywaitms, getkeyidlewaitms));
+}
+
+} // namespace
+
 ansistring getkey() {
+    const long long calledms = clock().steadyms();
     loop().delivermessages();
     if (keybuffer.empty())
-        loop().waitmessages(getkeywaitms);
+        loop().waitmessages(keywaitms(calledms));
     ansistring key;
     key.swap(keybuffer);
+    lastemptykeyms = key.empty() ? clock().steadyms() : -1;
     return key;
 }
 

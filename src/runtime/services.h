@@ -26,9 +26,24 @@ extern int soundvolume;
 // with the sound signals off then sleeps in the event loop instead of spinning, and a key is
 // still taken as soon as its message arrives.
 constexpr int getkeywaitms = 10;
+// A loop that does nothing but call getkey (INKEY$ in a BASIC program) with no key typed polls
+// back to back: each call comes less than getkeybacktobackms after the previous one returned
+// without a key. After t ms of that, a call waits t / getkeyidlefraction ms instead, at least
+// getkeywaitms and at most getkeyidlewaitms: a program that has waited a second for a key polls
+// 10 times a second rather than 100, and costs a tenth of the wake-ups. What a program can see of
+// it: such a loop runs fewer rounds (about 35 in its first second, then 10 a second, where it
+// ran 100), and a time it reads with TIMER between two rounds may be later by up to a tenth of
+// how long it has polled, at most 100 ms. A key still ends the wait the moment its message comes,
+// and so does any other message; a key taken, or a call that comes getkeybacktobackms or more
+// after the previous one (a click, a pause, other work in between, as in the game's key waits),
+// gives the 10 ms wait again.
+constexpr int getkeybacktobackms = 2;
+constexpr int getkeyidlefraction = 10;
+constexpr int getkeyidlewaitms = 100;
 
 // Delivers the pending messages, then takes the key text and empties keybuffer. When nothing is
-// pending it waits up to getkeywaitms for a message first.
+// pending it waits up to getkeywaitms (longer while polling back to back, above) for a message
+// first.
 ansistring getkey();
 
 // SOUND: one looped note wave per value, for `duration` ms, or until a key goes down.

@@ -91,59 +91,80 @@ error membererror(const std::string& filename, const std::string& member, const 
                  "' is damaged: " + why);
 }
 
-// The WAV with only the chunks that carry the sound: its format, the sample count of compressed
-// formats, the 64-bit sizes of RF64, and the samples, in the order of the file. libsndfile parses
-// every metadata chunk it knows (LIST, cue, smpl, PEAK and more), and some damaged ones send it
-// round an endless loop; the bank needs none of them, so they never reach it. A metadata chunk
-// that runs past the end ends the walk, as does the samples chunk when it is cut short (what it
-// holds still plays).
+// The WAV with only the chunks that carry the sound, in one plain form: the RIFF (or RIFX)
+// header, its format, the sample count of compressed formats and the first samples chunk, with
+// every size worked out anew. libsndfile parses every metadata chunk it knows (LIST, cue, smpl,
+// PEAK and more), a second samples chunk and RF64's 64-bit sizes, and damaged ones send it round
+// an endless loop; the bank needs none of them, so they never reach it. An RF64 file becomes a
+// RIFF one, its samples' length taken from its ds64 chunk (a bank's waves are far below 4 GiB). A
+// metadata chunk that runs past the end ends the walk; a samples chunk cut short still plays
+// what it holds.
 std::string soundchunks(const std::string& bytes, const std::string& filename,
                         const std::string& member) {
     const bool bigendian = bytes.compare(0, 4, "RIFX") == 0;
-    const auto field = [&](std::size_t at) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<unsigned char>(bytes[at + (bigendian ? i : 3 - i)]);
+    const bool rf64 = bytes.compare(0, 4, "RF64") == 0;
+    const auto field = [&](std::size_t at, int width) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < width; ++i) {
+            const auto byte =
+                static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(
+                                                          bigendian ? i : width - 1 - i)]);
             value = (value << 8) | byte;
         }
-        return std::uint64_t{value};
+        return value;
     };
-    std::string kept = bytes.substr(0, 12);
+    const auto sizefield = [&](std::uint64_t value) {
+        const auto size = static_cast<std::uint32_t>(value);
+        std::string text(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            text[static_cast<std::size_t>(i)] =
+                static_cast<char>((size >> (8 * (bigendian ? 3 - i : i))) & 0xFFu);
+        return text;
+    };
+    std::string kept = (bigendian ? "RIFX" : "RIFF") + std::string(4, '\0') + "WAVE";
     std::size_t pos = 12;
     bool format = false;
+    std::uint64_t rf64datalength = 0;
     while (pos + 8 <= bytes.size()) {
-        // A second format is a damaged file, and one that sends libsndfile round without end.
-        if (bytes.compare(pos, 4, "fmt ") == 0) {
-            if (format)
-                throw membererror(filename, member, "it has two 'fmt ' chunks");
-            format = true;
-        }
-        const std::uint64_t length = field(pos + 4);
+        const std::string id = bytes.substr(pos, 4);
+        std::uint64_t length = field(pos + 4, 4);
         const std::size_t available = bytes.size() - pos - 8;
-        const std::size_t taken =
-            8 + static_cast<std::size_t>(std::min<std::uint64_t>(length + (length & 1), available));
-        if (bytes.compare(pos, 4, "data") == 0) {
-            kept.append(bytes, pos, taken);
+        if (id == "data") {
+            if (rf64 && length == 0xFFFFFFFFu)
+                length = rf64datalength;
+            const auto taken = static_cast<std::size_t>(std::min<std::uint64_t>(length, available));
+            kept += id + sizefield(taken);
+            kept.append(bytes, pos + 8, taken);
+            if (taken % 2 != 0)
+                kept.push_back('\0');
+            break;
+        }
+        if (id == "fmt " || id == "fact" || (id == "ds64" && rf64)) {
             if (length > available)
-                break;
-        } else if (bytes.compare(pos, 4, "fmt ") == 0 || bytes.compare(pos, 4, "fact") == 0 ||
-                   bytes.compare(pos, 4, "ds64") == 0) {
-            if (length > available)
-                throw membererror(filename, member,
-                                  "its '" + bytes.substr(pos, 4) + "' chunk is cut short");
-            kept.append(bytes, pos, taken);
+                throw membererror(filename, member, "its '" + id + "' chunk is cut short");
+            if (id == "fmt ") {
+                // A second format is a damaged file.
+                if (format)
+                    throw membererror(filename, member, "it has two 'fmt ' chunks");
+                format = true;
+            }
+            if (id == "ds64") {
+                // The 64-bit sizes of the whole file, of the samples, and the sample count.
+                if (length < 24)
+                    throw membererror(filename, member, "its 'ds64' chunk is too short");
+                rf64datalength = field(pos + 16, 8);
+            } else {
+                kept += id + sizefield(length);
+                kept.append(bytes, pos + 8, static_cast<std::size_t>(length));
+                if (length % 2 != 0)
+                    kept.push_back('\0');
+            }
         } else if (length > available) {
             break;
         }
         pos += 8 + static_cast<std::size_t>(length + (length & 1));
     }
-    // RF64 keeps its sizes in the ds64 chunk; the others say how long the rest of the file is.
-    if (bytes.compare(0, 4, "RF64") != 0) {
-        const auto size = static_cast<std::uint32_t>(kept.size() - 8);
-        for (int i = 0; i < 4; ++i)
-            kept[4 + static_cast<std::size_t>(i)] =
-                static_cast<char>((size >> (8 * (bigendian ? 3 - i : i))) & 0xFFu);
-    }
+    kept.replace(4, 4, sizefield(kept.size() - 8));
     return kept;
 }
 

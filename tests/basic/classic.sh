@@ -21,11 +21,12 @@ for program in "$2"/*.bas; do
     name=$(basename "$program" .bas)
     input=/dev/null
     [ -f "$2/$name.in" ] && input="$2/$name.in"
-    mkdir "$work/$name" && cp "$program" "$work/$name/PROG.BAS"
+    # Each side runs in a folder of its own, so that neither sees the files the other made.
+    mkdir "$work/$name.pcbasic" "$work/$name" &&
+        cp "$program" "$work/$name.pcbasic/PROG.BAS" && cp "$program" "$work/$name/PROG.BAS"
     # pcbasic reads nothing from a terminal or /dev/null: its input always comes through a pipe.
-    (cd "$work/$name" && cat "$input" | timeout 300 pcbasic PROG.BAS -n -q 2>/dev/null) |
+    (cd "$work/$name.pcbasic" && cat "$input" | timeout 300 pcbasic PROG.BAS -n -q 2>/dev/null) |
         cleaned >"$work/$name.theirs"
-    rm -f "$work/$name"/*.TMP
     (cd "$work/$name" && tr -d '\r' <"$input" | timeout 60 ../interpret --console PROG.BAS 2>&1) |
         cleaned >"$work/$name.ours"
     if ! diff -u "$work/$name.theirs" "$work/$name.ours" >"$work/$name.diff"; then

@@ -58,9 +58,28 @@ TEST(classic, areservedwordisnevername) {
         const char* source;
         const char* message;
     } refused[] = {
-        {"10 PRINT 1\n20 CIRCLE (10,10),5\n", "Line 20 uses CIRCLE, which this BASIC does not have."},
+        {"10 PRINT 1\n20 CIRCLE (10,10),5\n",
+         "Line 20 uses CIRCLE, which this BASIC does not have."},
         {"10 X=LPOS(0)\n", "Line 10 uses LPOS, which this BASIC does not have."},
         {"10 PRINT 1: POKE 100,1\n", "Line 10 uses POKE, which this BASIC does not have."},
+        // Words whose other forms are built: the graphics GET and PUT, the SCREEN statement
+        // (the function is built), DEF SEG and DEF USR, the trapping of events.
+        {"10 GET (0,0)-(9,9),A\n", "Line 10 uses GET (graphics), which this BASIC does not have."},
+        {"10 PUT(5,5),A,XOR\n", "Line 10 uses PUT (graphics), which this BASIC does not have."},
+        {"10 SCREEN 1\n", "Line 10 uses SCREEN, which this BASIC does not have."},
+        {"10 DEF SEG=&HB800\n", "Line 10 uses DEF SEG, which this BASIC does not have."},
+        {"10 DEF USR0=0\n", "Line 10 uses DEF USR, which this BASIC does not have."},
+        {"10 ON TIMER(60) GOSUB 10\n", "Line 10 uses ON TIMER, which this BASIC does not have."},
+        {"10 TIMER ON\n", "Line 10 uses TIMER ON, which this BASIC does not have."},
+        {"10 ON KEY(1) GOSUB 10\n", "Line 10 uses ON KEY, which this BASIC does not have."},
+        {"10 PLAY STOP\n", "Line 10 uses PLAY STOP, which this BASIC does not have."},
+        {"10 ON STRIG(0) GOSUB 10\n", "Line 10 uses ON STRIG, which this BASIC does not have."},
+        {"10 LPRINT \"A\"\n", "Line 10 uses LPRINT, which this BASIC does not have."},
+        {"10 LLIST\n", "Line 10 uses LLIST, which this BASIC does not have."},
+        {"10 SHELL \"DIR\"\n", "Line 10 uses SHELL, which this BASIC does not have."},
+        {"10 CALL X(A)\n", "Line 10 uses CALL, which this BASIC does not have."},
+        {"10 CALLS X(A)\n", "Line 10 uses CALLS, which this BASIC does not have."},
+        {"10 OUT 97,0\n", "Line 10 uses OUT, which this BASIC does not have."},
     };
     for (const auto& c : refused) {
         const auto result = runbasic(c.source, classic());
@@ -68,6 +87,50 @@ TEST(classic, areservedwordisnevername) {
         EXPECT_EQ(result.error, c.message) << c.source;
         EXPECT_EQ(result.output, "") << "nothing runs: " << c.source;
     }
+}
+
+// Where GW-BASIC's own rules are followed and pcbasic differs.
+TEST(classic, gwbasicsrulesforrandomfilesandlocks) {
+    const struct {
+        const char* name;
+        const char* source;
+        const char* printed;
+    } cases[] = {
+        // FIELD may not pass the record length OPEN gave (pcbasic counts up to 128 bytes).
+        {"fieldoverflow",
+         "10 ON ERROR GOTO 90\n20 OPEN \"F.TMP\" AS #1 LEN=8: FIELD #1, 4 AS A$, 4 AS B$\n"
+         "30 FIELD 1, 5 AS A$, 4 AS B$\n40 CLOSE: KILL \"F.TMP\": END\n"
+         "90 PRINT ERR;ERL: RESUME NEXT\n",
+         " 50  30\n"},
+        // LOCK's first record may be left out: it is 1.
+        {"locktoarecord",
+         "10 ON ERROR GOTO 90\n20 OPEN \"L.TMP\" AS #1 LEN=8: LOCK #1, TO 3: LOCK #1, 3\n"
+         "30 UNLOCK #1, 1 TO 3: LOCK #1, 3: CLOSE: KILL \"L.TMP\": END\n"
+         "90 PRINT ERR;ERL: RESUME NEXT\n",
+         " 70  20\n"},
+        // A record length up to 32767, as GW-BASIC started with its largest /S: option.
+        {"longrecords",
+         "10 OPEN \"R\", #1, \"B.TMP\", 32767: FIELD 1, 255 AS A$: LSET A$=\"X\": PUT 1, 2\n"
+         "20 PRINT LOF(1): CLOSE: KILL \"B.TMP\"\n",
+         " 65534\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = runbasic(c.source, classic());
+        EXPECT_EQ(result.error, "") << c.name;
+        EXPECT_EQ(result.output, c.printed) << c.name;
+    }
+}
+
+// DEF FN defines its function when it runs: a later DEF FN of the same name replaces it, CLEAR
+// forgets it, and a call before any has run is an error.
+TEST(classic, deffndefineswhenitruns) {
+    const auto result =
+        runbasic("10 ON ERROR GOTO 90: PRINT FNA(1)\n20 DEF FNA(X)=X+1: PRINT FNA(1)\n"
+                 "30 DEF FNA(X)=X*10: PRINT FNA(1)\n40 CLEAR: ON ERROR GOTO 90: PRINT FNA(1)\n"
+                 "50 DEF FNA(X)=X*10: PRINT FNA(1): END\n90 PRINT \"ERR\";ERR: RESUME NEXT\n",
+                 classic());
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.output, "ERR 18\n 2\n 10\nERR 18\n 10\n");
 }
 
 TEST(classic, optionterminalchoosestheterminalsdialect) {
@@ -84,12 +147,11 @@ TEST(classic, optionterminalchoosestheterminalsdialect) {
 
 TEST(classic, printedtextsarenotpausemarks) {
     // Classic programs print dots and question marks as text, at once.
-    const auto dots = runbasic("10 PRINT \"...\": PRINT \",;?\": INPUT A\n",
-                               [] {
-                                   runsetup setup = classic();
-                                   setup.inputs = {"7"};
-                                   return setup;
-                               }());
+    const auto dots = runbasic("10 PRINT \"...\": PRINT \",;?\": INPUT A\n", [] {
+        runsetup setup = classic();
+        setup.inputs = {"7"};
+        return setup;
+    }());
     EXPECT_EQ(dots.error, "");
     EXPECT_EQ(dots.output, "...\n,;?\n? 7\n");
     EXPECT_TRUE(dots.sleeps.empty());

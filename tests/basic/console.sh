@@ -6,8 +6,9 @@
 set -u
 work=$(mktemp -d /tmp/zovconsole-XXXXXX)
 pids=()
+. "$(dirname "$0")/../support/ours.sh"
 cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do ours "$pid" && kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -111,6 +111,27 @@ TEST_F(basicdirectsession, TellsTheWindowWhatToOfferAndWhatChanged) {
     EXPECT_TRUE(session_.ended());
 }
 
+// A program line that carries out a command of the direct mode: the window hears of the program
+// it put in memory, of the line it offers and of the session's end.
+TEST_F(basicdirectsession, ProgramLinesTellTheWindowTheirCommands) {
+    enter({"10 PRINT \"A\": DELETE 20-30", "20 PRINT \"B\"", "30 PRINT \"C\"", "40 EDIT 10"});
+    EXPECT_EQ(enter({"RUN"}), "RUN\nA\nOk\n");
+    EXPECT_EQ(session_.program().listing(),
+              (std::vector<zov::ansistring>{"10 PRINT \"A\": DELETE 20-30", "40 EDIT 10"}));
+    EXPECT_TRUE(session_.changed());
+    // EDIT in a program offers its line, with no "Ok".
+    EXPECT_EQ(enter({"RUN 40"}), "RUN 40\n10 PRINT \"A\": DELETE 20-30\n");
+    EXPECT_EQ(session_.editoffer(), "10 PRINT \"A\": DELETE 20-30");
+    enter({"40 AUTO 100", "RUN 40"});
+    EXPECT_EQ(session_.autooffer(), "100 ");
+    session_.interrupt();
+    enter({"10 PRINT \"A\"", "40 SYSTEM"});
+    output_.clear();
+    session_.runprogram();
+    EXPECT_EQ(output_, "A\n");
+    EXPECT_TRUE(session_.ended());
+}
+
 TEST_F(basicdirectsession, OpensSavesAndRunsForTheWindowsMenus) {
     enter({"10 PRINT \"saved\""});
     EXPECT_TRUE(session_.savefile("window.bas"));

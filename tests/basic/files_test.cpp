@@ -1,6 +1,7 @@
-// The file table with real files in a scratch folder: reading, writing, appending, the errors of
-// missing files, folders, read-only files, FIFOs and devices, a full disk, and pcbasic reading the
-// same files as the table does.
+// The file table with real files in a scratch folder: reading, writing, appending, random files'
+// records and locks, folders made, changed and removed, the errors of missing files, folders,
+// read-only files, FIFOs and devices, a full disk, and pcbasic reading the same files as the
+// table does.
 #include "basic/files.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using zov::basic::filemode;
 using zov::basic::filetable;
 using zov::basic::gwerror;
 using namespace std::string_view_literals;
+using namespace std::string_literals;
 
 namespace {
 
@@ -447,7 +449,7 @@ TEST(basicfiles, errorsasgwbasicnumbersthem) {
         {"device", [&] { openclose("DEV", filemode::input); }, 75},
         {"wildcard", [&] { openclose("*.TXT", filemode::input); }, 64},
         {"devicename", [&] { openclose("LPT1:", filemode::output); }, 68},
-        {"randommode", [&] { filetable::modefromletter("R"); }, 54},
+        {"unknownmode", [&] { filetable::modefromletter("X"); }, 54},
         {"columnofinput",
          [&] {
              files.open("EX.TXT", filemode::input, 1);
@@ -500,6 +502,153 @@ TEST(basicfiles, afulldiskisdiskfull) {
     EXPECT_FALSE(files.isopen(2));
     EXPECT_EQ(folder.get("SMALL.TXT"), "ok");
     EXPECT_EQ(folder.get("BIG.TXT").size(), 100u);
+}
+
+TEST(basicfiles, randomfileswriteandreadrecords) {
+    scratchfolder folder;
+    filetable files(folder.path());
+    files.open("REC.DAT", filemode::random, 1, 4);
+    EXPECT_TRUE(files.israndom(1));
+    EXPECT_EQ(files.recordbuffer(1), std::string(4, '\0'));
+    files.recordbuffer(1) = "aaaa";
+    files.putrecord(1); // record 1, the one after none
+    files.recordbuffer(1) = "cccc";
+    files.putrecord(1, 3); // record 2 is left as NUL bytes
+    files.recordbuffer(1) = "dddd";
+    files.putrecord(1); // the record after the last one written
+    EXPECT_EQ(files.location(1), 4);
+    EXPECT_EQ(files.length(1), 16);
+    EXPECT_EQ(folder.get("REC.DAT"), "aaaa"s + std::string(4, '\0') + "ccccdddd");
+
+    files.getrecord(1, 1);
+    EXPECT_EQ(files.recordbuffer(1), "aaaa");
+    EXPECT_FALSE(files.endoffile(1));
+    files.getrecord(1, 4);
+    EXPECT_EQ(files.recordbuffer(1), "dddd");
+    EXPECT_FALSE(files.endoffile(1)); // the last record read is no end yet
+    files.getrecord(1);
+    EXPECT_EQ(files.recordbuffer(1), std::string(4, '\0'));
+    EXPECT_TRUE(files.endoffile(1));
+    EXPECT_EQ(files.location(1), 5);
+
+    // A record shorter than the record length at the end reads with NUL bytes after it.
+    files.close(1);
+    folder.put("SHORT.DAT", "abcdef");
+    files.open("short.dat", filemode::random, 2, 4);
+    files.getrecord(2, 2);
+    EXPECT_EQ(files.recordbuffer(2), "ef\0\0"s);
+
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        int number;
+    } cases[] = {
+        {"recordzero", [&] { files.getrecord(2, 0); }, 63},
+        {"recordpastthelast", [&] { files.putrecord(2, (1LL << 25) + 1); }, 63},
+        {"recordsofasequentialfile",
+         [&] {
+             files.open("SEQ.TXT", filemode::output, 3);
+             files.getrecord(3);
+         },
+         54},
+        {"bufferofasequentialfile", [&] { files.recordbuffer(3); }, 54},
+        {"recordsofanumbernotopen", [&] { files.putrecord(1); }, 54},
+        {"bufferofanumbernotopen", [&] { files.recordbuffer(1); }, 52},
+        {"printintoarandomfile", [&] { files.write(2, "x"); }, 54},
+        {"inputfromarandomfile", [&] { files.lineinput(2); }, 54},
+        {"recordlengthzero", [&] { files.open("Z.DAT", filemode::random, 1, 0); }, 5},
+        {"recordlengthtoolong", [&] { files.open("Z.DAT", filemode::random, 1, 32768); }, 5},
+        {"randomtwice", [&] { files.open("SHORT.DAT", filemode::random, 1, 4); }, 55},
+        {"inputofarandomfile", [&] { files.open("SHORT.DAT", filemode::input, 1); }, 55},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorof(c.step), c.number) << c.name;
+}
+
+TEST(basicfiles, arandomfileisaregularfileandreadonlyonlyforaccessread) {
+    scratchfolder folder;
+    folder.put("RO.DAT", "keep");
+    ::chmod((folder / "RO.DAT").c_str(), 0444);
+    ASSERT_EQ(::mkfifo((folder / "FIFO").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (folder / "DEV").c_str()), 0);
+    ::mkdir((folder / "DIR").c_str(), 0755);
+    filetable files(folder.path());
+    // A FIFO with no writer and a device would hold the window: refused at once.
+    EXPECT_EQ(errorof([&] { files.open("FIFO", filemode::random, 1); }), 75);
+    EXPECT_EQ(errorof([&] { files.open("FIFO", filemode::random, 1, 8, true); }), 75);
+    EXPECT_EQ(errorof([&] { files.open("DEV", filemode::random, 1); }), 75);
+    EXPECT_EQ(errorof([&] { files.open("DIR", filemode::random, 1); }), 75);
+    EXPECT_EQ(errorof([&] { files.open("RO.DAT", filemode::random, 1); }), 75);
+    EXPECT_EQ(errorof([&] { files.open("NONE.DAT", filemode::random, 1, 8, true); }), 53);
+    files.open("RO.DAT", filemode::random, 1, 2, true);
+    files.getrecord(1, 2);
+    EXPECT_EQ(files.recordbuffer(1), "ep");
+    EXPECT_EQ(errorof([&] { files.putrecord(1, 1); }), 75);
+    files.closeall();
+    EXPECT_EQ(folder.get("RO.DAT"), "keep");
+}
+
+TEST(basicfiles, locksmaynotoverlapandunlockwhatwaslocked) {
+    scratchfolder folder;
+    filetable files(folder.path());
+    files.open("R.DAT", filemode::random, 1, 8);
+    files.open("S.TXT", filemode::output, 2);
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        int number;
+    } steps[] = {
+        {"lockrecords", [&] { files.lock(1, 2, 4); }, 0},
+        {"overlapatanend", [&] { files.lock(1, 4, 6); }, 70},
+        {"besidethem", [&] { files.lock(1, 5, 5); }, 0},
+        {"thewholefile", [&] { files.lock(1, 0, 0); }, 70},
+        {"unlockanotherrange", [&] { files.unlock(1, 2, 3); }, 70},
+        {"unlockthesame", [&] { files.unlock(1, 2, 4); }, 0},
+        {"unlockagain", [&] { files.unlock(1, 2, 4); }, 70},
+        {"recordzero", [&] { files.lock(1, -1, 3); }, 63},
+        {"sequentialrangesarethewholefile", [&] { files.lock(2, 3, 9); }, 0},
+        {"sequentialagain", [&] { files.lock(2, 0, 0); }, 70},
+        {"sequentialunlock", [&] { files.unlock(2, 1, 1); }, 0},
+        {"notopen", [&] { files.lock(3, 0, 0); }, 52},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(errorof(s.step), s.number) << s.name;
+    // Closing a file ends its locks.
+    files.close(1);
+    files.open("R.DAT", filemode::random, 1, 8);
+    EXPECT_EQ(errorof([&] { files.lock(1, 5, 5); }), 0);
+}
+
+TEST(basicfiles, foldersaremadechangedandremoved) {
+    scratchfolder folder;
+    filetable files(folder.path());
+    EXPECT_EQ(errorof([&] { files.makefolder("SUB"); }), 0);
+    EXPECT_EQ(errorof([&] { files.makefolder("sub"); }), 75) << "a folder of that name but case";
+    EXPECT_EQ(errorof([&] { files.makefolder("NO\\DEEPER"); }), 76);
+    EXPECT_EQ(errorof([&] { files.makefolder(""); }), 64);
+    files.changefolder("Sub");
+    files.open("IN.TXT", filemode::output, 1);
+    files.close(1);
+    EXPECT_EQ(::access((folder / "SUB/IN.TXT").c_str(), F_OK), 0);
+    EXPECT_EQ(errorof([&] { files.removefolder("."); }), 75) << "the current folder";
+    files.makefolder("INNER");
+    files.changefolder("INNER");
+    files.changefolder("..\\..");
+    EXPECT_EQ(errorof([&] { files.removefolder("SUB"); }), 75) << "not empty";
+    files.kill("SUB\\IN.TXT");
+    files.removefolder("sub\\inner");
+    // The folder relative names start from is the folder itself, not a way through SUB.
+    files.changefolder("SUB");
+    files.changefolder("..");
+    files.removefolder("SUB");
+    EXPECT_EQ(errorof([&] { files.removefolder("SUB"); }), 76);
+    EXPECT_EQ(errorof([&] { files.changefolder("SUB"); }), 76);
+    folder.put("FILE.TXT", "x");
+    EXPECT_EQ(errorof([&] { files.changefolder("FILE.TXT"); }), 76);
+    EXPECT_EQ(errorof([&] { files.removefolder("FILE.TXT"); }), 76);
+    EXPECT_EQ(errorof([&] { files.changefolder(""); }), 64);
+    files.open("FILE.TXT", filemode::input, 1);
+    EXPECT_EQ(files.lineinput(1), "x");
 }
 
 // pcbasic reads the same files with INPUT # and LINE INPUT # and meets the same errors.

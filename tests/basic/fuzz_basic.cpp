@@ -1,7 +1,10 @@
 // libFuzzer target: any bytes as a program. Loading either succeeds or raises basicerror; a loaded
 // program then runs for at most a few thousand statements on a host that never waits, and ends at
 // END, with a run error or at the statement limit. Nothing else may escape, crash or leak.
+// Its files stay in the working folder (a scratch one) and the folders below it: the statements
+// that delete, rename and change folders run, but never outside.
 #include "basic/basic.h"
+#include "basic/filenames.h"
 #include "runtime/host.h"
 #include "runtime/screen.h"
 #include "runtime/services.h"
@@ -40,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static instantloop loop;
     zov::setloop(&loop);
     zov::soundsallowed = false;
+    zov::basic::confinefilenames(true);
     const std::string_view source(reinterpret_cast<const char*>(data), size);
     zov::basic::loadedprogram loaded;
     try {

@@ -9,12 +9,13 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d /tmp/zove2e-XXXXXX)
 pids=()
+. "$(dirname "${BASH_SOURCE[0]}")/../support/ours.sh"
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do ours "$pid" && kill "$pid" 2>/dev/null; done
     # One that does not end within 5 s (a speech-dispatcher whose module hangs) is killed.
     for pid in "${pids[@]}"; do
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null
+        for _ in $(seq 50); do ours "$pid" || break; sleep 0.1; done
+        ours "$pid" && kill -9 "$pid" 2>/dev/null
     done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
     [ -n "${ZOV_E2E_KEEP:-}" ] && { echo "kept $work"; return; }

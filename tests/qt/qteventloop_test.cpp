@@ -154,4 +154,60 @@ TEST_F(waits, HeldKeysComeAfterTheHoldEnds) {
     EXPECT_EQ(edit->text(), QStringLiteral("y"));
 }
 
+// What a receiver is handed, in order: "+a" a press of A, "-a" its release.
+struct keyrecorder : QObject {
+    QStringList seen;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            seen << (event->type() == QEvent::KeyPress ? QStringLiteral("+") : QStringLiteral("-")) +
+                        static_cast<QKeyEvent*>(event)->text();
+        return false;
+    }
+};
+
+// A key's release that came just before a hold ended, and was not delivered yet, must not
+// overtake its press, which the hold took: the key would count as held down for ever.
+TEST_F(waits, InputThatCameBeforeTheHeldKeysWereHandedOverComesAfterThem) {
+    keyrecorder recorder;
+    edit->installEventFilter(&recorder);
+    {
+        const zov::inputhold hold;
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, "a"));
+        loop.pausems(20);
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}, "a"));
+    }
+    postkey(edit, Qt::Key_B, QStringLiteral("b"));
+    loop.delivermessages();
+    loop.delivermessages();
+    EXPECT_EQ(recorder.seen, (QStringList{"+a", "-a", "+b", "-b"}));
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+    // A hold that starts in a handler of a held key keeps the rest behind it.
+    recorder.seen.clear();
+    edit->clear();
+    struct holdingfilter : QObject {
+        zov::qteventloop* loop;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == "c") {
+                const zov::inputhold hold;
+                loop->pausems(10);
+            }
+            return false;
+        }
+    } holder;
+    holder.loop = &loop;
+    edit->installEventFilter(&holder);
+    {
+        const zov::inputhold hold;
+        postkey(edit, Qt::Key_C, QStringLiteral("c"));
+        postkey(edit, Qt::Key_D, QStringLiteral("d"));
+        loop.pausems(20);
+    }
+    for (int i = 0; i < 5; ++i)
+        loop.delivermessages();
+    EXPECT_EQ(recorder.seen, (QStringList{"+c", "-c", "+d", "-d"}));
+    EXPECT_EQ(edit->text(), QStringLiteral("cd"));
+    edit->removeEventFilter(&holder);
+    edit->removeEventFilter(&recorder);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "runtime/stack.h"
 #include "support/fakes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -110,6 +111,44 @@ TEST(getkey, waitsbrieflyinsteadofspinning) {
     const long long before = host.loop.nowms;
     zov::getkey();
     EXPECT_EQ(host.loop.nowms - before, zov::getkeywaitms);
+}
+
+TEST(getkey, pollingbacktobackwaitslongeruntilakeyorotherworkcomes) {
+    zovtest::fakehost host;
+    zov::keybuffer.clear();
+    const auto waited = [&] {
+        const long long before = host.loop.nowms;
+        zov::getkey();
+        return host.loop.nowms - before;
+    };
+    // After a pause, each wait a tenth of the time polled so far, from 10 ms up to 100 ms, which
+    // it reaches after a second.
+    const auto polluntilthelongestwait = [&] {
+        host.loop.nowms += zov::getkeybacktobackms;
+        long long polled = 0;
+        for (long long wait = 0; wait < zov::getkeyidlewaitms; polled += wait) {
+            wait = waited();
+            ASSERT_EQ(wait, std::clamp<long long>(polled / zov::getkeyidlefraction,
+                                                  zov::getkeywaitms, zov::getkeyidlewaitms))
+                << "after " << polled << " ms";
+        }
+        EXPECT_GE(polled - zov::getkeyidlewaitms, 1000);
+        EXPECT_LT(polled - zov::getkeyidlewaitms, 1100);
+    };
+    polluntilthelongestwait();
+    EXPECT_EQ(waited(), zov::getkeyidlewaitms);
+
+    // Something that takes time between two calls, as the game's click does: the short wait.
+    host.loop.nowms += zov::getkeybacktobackms;
+    EXPECT_EQ(waited(), zov::getkeywaitms);
+
+    // A key ends a long wait the moment it comes, and the next wait is short again.
+    polluntilthelongestwait();
+    host.loop.at(host.loop.nowms + 3, [] { zov::keybuffer = " "; });
+    const long long before = host.loop.nowms;
+    EXPECT_EQ(zov::getkey(), " ");
+    EXPECT_EQ(host.loop.nowms - before, 3);
+    EXPECT_EQ(waited(), zov::getkeywaitms);
 }
 
 // Each test has a file of its own: CTest runs the cases side by side in one folder.

@@ -123,6 +123,9 @@ TEST(realtimesound, StreamReportsItsEndOnceTheSamplesHavePlayed) {
         EXPECT_TRUE(started);
         EXPECT_GE(took, 480);
         EXPECT_LT(took, 1000);
+        lock.unlock();
+        // A stream has no end of its own: the device pauses only once it has been told.
+        EXPECT_TRUE(waitforpause(device));
     }
 }
 

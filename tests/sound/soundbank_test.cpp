@@ -34,9 +34,15 @@ std::map<std::string, zov::wavedata> byname(const std::vector<zov::wavedata>& wa
     return map;
 }
 
+// The cases of this file share a folder and may run side by side: a file of the case's own.
+std::string casefile(const std::string& extension) {
+    return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + extension;
+}
+
 std::string bankof(const std::vector<zov::bankmember>& members) {
-    zov::writesoundbank("made.dat", members);
-    return readfile("made.dat");
+    const std::string path = casefile(".dat");
+    zov::writesoundbank(path, members);
+    return readfile(path);
 }
 
 std::string wavof(std::vector<std::int16_t> samples, int rate = 22050) {
@@ -106,7 +112,7 @@ TEST(defaultbank, TheBuiltFileHoldsItExactly) {
 
 // A WAV written by libsndfile in `format`: the first channel a ramp, the others a constant.
 std::string foreignwav(int format, int channels, int rate, const std::vector<std::int16_t>& ramp) {
-    const std::string path = "foreign.wav";
+    const std::string path = casefile(".wav");
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -243,6 +249,25 @@ TEST(soundbankreader, RefusesBadInputNamingTheFileAndTheMember) {
              return bankof({{"snd2.wav", riffwave(pcmformat + damaged + chunk("data", "ab"))}});
          },
          "snd2.wav"},
+        {"an RF64 WAV whose samples chunk comes twice, between metadata",
+         [] {
+             // Found by fuzzing: it held the decoder in an endless loop.
+             const std::string member(
+                 "\x52\x46\x36\x34\x36\x00\x00\x00\x57\x41\x56\x45\x64\x73\x36\x34\x10\x00"
+                 "\x00\x00\x01\x00\x01\x00\x40\x3e\x00\xff\x11\x74\x61\x64\x73\x24\x18\xfc"
+                 "\x64\x61\x74\x61\x04\x00\x10\x31\x10\x00\x00\x00\x01\x00\x00\xfe\xff\xbf"
+                 "\xe0\xff\xff\x7f\x7e\xc1\x00\xb3\xb3\x00\x64\x61\x74\x61\x02\x00\x08\x00"
+                 "\x4c\x49\x53\x54\x04\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                 "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                 "\xf7\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                 "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                 "\xff\xff\xff\xff\xff\xff\xff\xff\x00\x00\x49\x4e\x46\x4f\x64\x61\x74\x61"
+                 "\x06\x24\x18\xfc\x64\x61\x74\x61\x04\x00\x10\x31\x10\x00\x00\x00\xff\xff"
+                 "\xff\xff",
+                 182);
+             return bankof({{"snd3.wav", member}});
+         },
+         "snd3.wav"},
         {"a WAV without samples",
          [] {
              return bankof({{"click1.wav", wavof({})}});

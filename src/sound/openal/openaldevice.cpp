@@ -7,6 +7,8 @@
 
 #include <AL/alext.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <string>
 
@@ -14,11 +16,15 @@ namespace zov {
 
 namespace {
 
-// How often the watcher looks at the sources while the device runs, and how long everything must
-// have been still before it pauses: long enough that a game's run of clicks and notes keeps the
-// device going, short enough that a key wait soon costs nothing.
-constexpr auto watchinterval = std::chrono::milliseconds(50);
+// How long everything must have been still before the device pauses: long enough that a game's
+// run of clicks and notes keeps the device going, short enough that a key wait soon costs nothing.
+// A source still playing after its own end (the mixer runs a period behind) is looked at again
+// after `lateinterval`.
 constexpr auto idlebeforepause = std::chrono::milliseconds(200);
+constexpr auto lateinterval = std::chrono::milliseconds(50);
+
+using steadyclock = std::chrono::steady_clock;
+constexpr auto noend = steadyclock::time_point::max();
 
 } // namespace
 
@@ -55,7 +61,7 @@ void alcore::waitstep(int ms) {
     loop().pausems(ms);
 }
 
-void alcore::keepawake(ALuint source) {
+void alcore::keepawake(ALuint source, double seconds) {
     if (!canpause)
         return;
     if (paused) {
@@ -63,38 +69,77 @@ void alcore::keepawake(ALuint source) {
         paused = false;
         watcherwake.notify_all(); // it sleeps without a timeout while the device is paused
     }
-    if (std::find(sounding.begin(), sounding.end(), source) == sounding.end())
-        sounding.push_back(source);
-    lastsound = std::chrono::steady_clock::now();
+    const auto now = steadyclock::now();
+    const auto endsby = seconds < 0 ? noend
+                                    : now + std::chrono::duration_cast<steadyclock::duration>(
+                                                std::chrono::duration<double>(seconds));
+    const auto found = std::find_if(sounding.begin(), sounding.end(),
+                                    [&](const soundingsource& s) { return s.source == source; });
+    if (found != sounding.end())
+        found->endsby = endsby;
+    else
+        sounding.push_back({source, endsby});
+    lastsound = std::max(lastsound, endsby == noend ? now : endsby);
+}
+
+void alcore::quiet(ALuint source) {
+    if (!canpause)
+        return;
+    const auto found = std::find_if(sounding.begin(), sounding.end(),
+                                    [&](const soundingsource& s) { return s.source == source; });
+    if (found == sounding.end())
+        return;
+    const auto now = steadyclock::now();
+    lastsound = std::max(lastsound, std::min(found->endsby, now));
+    // A source without an end of its own is what the watcher may be waiting for without a
+    // timeout; one that ends by itself is looked at when its time comes.
+    if (found->endsby == noend) {
+        found->endsby = now;
+        watcherwake.notify_all();
+    }
 }
 
 void alcore::startwatcher() {
     if (!canpause)
         return;
-    lastsound = std::chrono::steady_clock::now();
+    lastsound = steadyclock::now();
     watcher = std::thread([this, mine = generation] {
+        pthread_setname_np(pthread_self(), "zov-soundwatch"); // for profilers and benchmarks
         std::unique_lock lock(mutex());
+        auto nextlook = lastsound + idlebeforepause;
         for (;;) {
-            if (paused)
+            if (paused || nextlook == noend)
                 watcherwake.wait(lock);
             else
-                watcherwake.wait_for(lock, watchinterval);
+                watcherwake.wait_until(lock, nextlook);
             if (!context || generation != mine)
                 return;
             if (paused || !use())
                 continue;
-            std::erase_if(sounding, [](ALuint source) {
+            const auto now = steadyclock::now();
+            std::erase_if(sounding, [&](const soundingsource& s) {
                 ALint state = AL_STOPPED; // a deleted source counts as stopped
-                alGetSourcei(source, AL_SOURCE_STATE, &state);
-                return state != AL_PLAYING;
+                alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+                if (state == AL_PLAYING)
+                    return false;
+                lastsound = std::max(lastsound, std::min(s.endsby, now));
+                return true;
             });
             alGetError(); // the error a deleted source left
-            const auto now = std::chrono::steady_clock::now();
-            if (!sounding.empty())
-                lastsound = now;
-            else if (now - lastsound >= idlebeforepause) {
+            const bool endless =
+                std::any_of(sounding.begin(), sounding.end(),
+                            [](const soundingsource& s) { return s.endsby == noend; });
+            if (endless) {
+                nextlook = noend; // quiet() wakes it
+            } else if (!sounding.empty()) {
+                // Played past its own end: the mixer has not reached it yet.
+                nextlook = std::max(lastsound + idlebeforepause, now + lateinterval);
+            } else if (now - lastsound >= idlebeforepause) {
                 alcDevicePauseSOFT(device);
                 paused = true;
+                nextlook = noend;
+            } else {
+                nextlook = lastsound + idlebeforepause;
             }
         }
     });
@@ -140,6 +185,9 @@ void opencontext(alcore& core, ALCdevice* device, const ALCint* attributes, bool
     core.context = context;
     core.loopback = loopback;
     core.samplerate = samplerate;
+    ALCint refresh = 0; // periods a second
+    alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
+    core.mixperiod = std::chrono::microseconds(refresh > 0 ? 1000000 / refresh : 50000);
     core.captured.clear();
     ++core.generation;
     core.canpause =

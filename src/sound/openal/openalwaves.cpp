@@ -41,6 +41,7 @@ openalwave::~openalwave() {
         return;
     for (copy& c : copies_) {
         alSourceStop(c.source);
+        core_->quiet(c.source);
         alDeleteSources(1, &c.source);
     }
     if (buffer_)
@@ -120,8 +121,10 @@ void openalwave::setvolume(int millibels) {
 openalwave::copy* openalwave::choosecopy() {
     if (looped_) {
         // A looped wave has one buffer and restarts it: its other copies fall silent.
-        for (std::size_t i = 1; i < copies_.size(); ++i)
+        for (std::size_t i = 1; i < copies_.size(); ++i) {
             alSourceStop(copies_[i].source);
+            core_->quiet(copies_[i].source);
+        }
         if (!copies_.empty())
             return &copies_.front();
     } else {
@@ -162,14 +165,14 @@ void openalwave::play(bool wait) {
         alSourceStop(source); // so that play starts from the first sample
         alSourcei(source, AL_LOOPING, looped_ ? AL_TRUE : AL_FALSE);
         applyto(source);
-        core_->keepawake(source);
+        core_->keepawake(source, looped_ ? -1.0 : lengthseconds());
         alSourcePlay(source);
     }
     if (!wait || looped_)
         return;
     // However the device fares, the wait ends soon after the wave's own length. It sleeps through
     // that length at once, then looks every step until the device has played the last sample.
-    const double seconds = static_cast<double>(data_.samples.size()) / hertz_;
+    const double seconds = lengthseconds();
     const long long maxsteps = static_cast<long long>(seconds * 1000 / waitstepms) + 100;
     int stepms = std::max(1, static_cast<int>(seconds * 1000));
     for (long long step = 0; step < maxsteps; ++step) {
@@ -186,8 +189,10 @@ void openalwave::stop() {
     forgetstale();
     if (!core_->use())
         return;
-    for (copy& c : copies_)
+    for (copy& c : copies_) {
         alSourceStop(c.source);
+        core_->quiet(c.source);
+    }
 }
 
 openalwavelist::openalwavelist(openaldevice& device) : core_(device.core()) {}

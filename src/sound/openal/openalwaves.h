@@ -53,6 +53,7 @@ class openalwave final : public wave {
     void forgetstale(); // with the lock: drops sources of a context that has closed
     copy* choosecopy(); // with the lock
     void applyto(ALuint source);
+    double lengthseconds() const { return static_cast<double>(data_.samples.size()) / hertz_; }
     ALint state(ALuint source);
 
     std::shared_ptr<alcore> core_;

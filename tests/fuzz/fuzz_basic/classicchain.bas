@@ -1,0 +1,17 @@
+10 ' CHAIN and COMMON: the variables named go on to the next program, and the open files
+20 ON ERROR GOTO 900
+30 COMMON A, B$, C(), D%
+40 DEFINT D: A=1: B$="TWO": DIM C(5): C(2)=3: D=4: E=5: DIM F(2): F(1)=6
+50 Q$=CHR$(34): OPEN "O", #1, "CH2.TMP"
+60 PRINT #1, "10 PRINT ";Q$;"CH2";Q$;";A;B$;C(2);D%;E;F(1): PRINT #3, ";Q$;"FROM CH2";Q$
+70 PRINT #1, "20 E=7: CHAIN ";Q$;"CH3.TMP";Q$;", 40, ALL"
+80 PRINT #1, "30 PRINT ";Q$;"NOT RUN";Q$: CLOSE #1
+90 OPEN "O", #1, "CH3.TMP"
+100 PRINT #1, "10 PRINT ";Q$;"NOT RUN";Q$
+110 PRINT #1, "40 PRINT ";Q$;"CH3";Q$;";A;B$;C(2);D%;E: CLOSE #3"
+120 PRINT #1, "50 OPEN ";Q$;"I";Q$;", #1, ";Q$;"LOG.TMP";Q$;": WHILE NOT EOF(1): LINE INPUT #1, L$: PRINT L$: WEND: CLOSE"
+130 PRINT #1, "60 CHAIN MERGE ";Q$;"CH4.TMP";Q$;", 1000, DELETE 10-40": CLOSE #1
+140 OPEN "O", #1, "CH4.TMP": PRINT #1, "1000 PRINT ";Q$;"MERGED";Q$;";A;E: KILL ";Q$;"*.TMP";Q$;": LIST": CLOSE #1
+150 OPEN "O", #3, "LOG.TMP": PRINT #3, "FROM CHAIN.BAS"
+180 CHAIN "CH2.TMP"
+900 PRINT "ERROR";ERR;"IN";ERL: RESUME NEXT
