@@ -55,7 +55,7 @@ class closekeywatch final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride &&
             isclosekey(static_cast<const QKeyEvent&>(*event)) && inwindow(watched))
-            window_.closekey();
+            window_.endrequested();
         return false;
     }
 
@@ -276,6 +276,8 @@ void TForm1::StartsubmenuClick() {
 void TForm1::runline(const std::function<void()>& line) {
     setrunning(true);
     typedduringline_.clear();
+    keyholder_ = -1;
+    chordstart_ = -1;
     lineruns_ = true;
     const auto ended = [this] {
         lineruns_ = false;
@@ -288,15 +290,66 @@ void TForm1::runline(const std::function<void()>& line) {
         line();
     } catch (...) {
         ended();
+        typedduringline_.clear();
         throw;
     }
     ended();
-    // Keys typed while the line ran begin the next line, as a keyboard buffer keeps them.
-    const ansistring typed = std::exchange(typedduringline_, {});
-    if (!typed.empty())
-        keybuffer.clear();
-    for (const char key : typed)
-        typedready(ansistring(1, key));
+    notekeyread();
+    // The keys the program did not read begin the next line, as a keyboard buffer keeps them.
+    std::vector<std::unique_ptr<QKeyEvent>> unread;
+    for (typedkey& typed : typedduringline_)
+        if (typed.chord < 0 || !typedduringline_[static_cast<std::size_t>(typed.chord)].read)
+            unread.push_back(std::move(typed.event));
+    typedduringline_.clear();
+    if (unread.empty())
+        return;
+    keybuffer.clear();
+    if (typedahead)
+        typedahead(std::move(unread));
+}
+
+void TForm1::notekeyread() {
+    if (keyholder_ >= 0 && keybuffer.empty()) {
+        typedkey& holder = typedduringline_[static_cast<std::size_t>(keyholder_)];
+        typedduringline_[static_cast<std::size_t>(holder.chord)].read = true;
+    }
+    if (keybuffer.empty())
+        keyholder_ = -1;
+}
+
+void TForm1::keyduringline(const QKeyEvent& event, bool pressed) {
+    notekeyread();
+    const int key = virtualkeyof(event);
+    typedkey typed;
+    typed.key = key;
+    const int index = static_cast<int>(typedduringline_.size());
+    if (pressed) {
+        typed.press = index;
+        typed.chord = index;
+        if (braillekeys) {
+            // A chord starts with a press while no other key is down.
+            bool otherdown = false;
+            for (int code = 0; code < 256 && !otherdown; ++code)
+                otherdown = code != key && keydown(code);
+            if (!otherdown || chordstart_ < 0)
+                chordstart_ = index;
+            typed.chord = chordstart_;
+        }
+    } else {
+        for (int i = index - 1; i >= 0 && typed.press < 0; --i)
+            if (typedduringline_[static_cast<std::size_t>(i)].key == key &&
+                typedduringline_[static_cast<std::size_t>(i)].press == i)
+                typed.press = i;
+        if (typed.press >= 0)
+            typed.chord = typedduringline_[static_cast<std::size_t>(typed.press)].chord;
+    }
+    typed.event = keycopy(event);
+    typedduringline_.push_back(std::move(typed));
+    const ansistring before = keybuffer;
+    keyevent(event, pressed);
+    if (keybuffer != before)
+        keyholder_ =
+            keybuffer.empty() ? -1 : typedduringline_[static_cast<std::size_t>(index)].press;
 }
 
 void TForm1::exitsubmenuClick() {
@@ -305,7 +358,7 @@ void TForm1::exitsubmenuClick() {
         close();
         return;
     }
-    std::_Exit(0);
+    endrequested();
 }
 
 // The menu has already flipped the tick when this runs; the command decides it from the old one.
@@ -334,10 +387,15 @@ void TForm1::brailledisplayitemClick() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == printmemo &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    const QEvent::Type type = event->type();
+    if (watched == printmemo && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
         guarded([&] {
-            keyevent(static_cast<const QKeyEvent&>(*event), event->type() == QEvent::KeyPress);
+            // While a line runs, its keys are kept, and which of them the program reads.
+            if (lineruns_ && !isbreakkey(key) && !isclosekey(key))
+                keyduringline(key, type == QEvent::KeyPress);
+            else
+                keyevent(key, type == QEvent::KeyPress);
         });
     }
     return QMainWindow::eventFilter(watched, event);
@@ -371,7 +429,7 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
     setkeydown(key, true);
     switch (FormKeyDown(key, shift)) {
     case keyaction::endprocess:
-        closekey();
+        endrequested();
         return;
     case keyaction::showvirtualscreen:
         showvirtualscreen();
@@ -385,8 +443,6 @@ void TForm1::keyevent(const QKeyEvent& event, bool pressed) {
         // A typed key is taken when pressed: the keys held with it may be released first.
         if (!braillekeys && typedready(pendingchar))
             pendingchar.clear();
-        else if (!braillekeys && lineruns_ && printable(pendingchar))
-            typedduringline_ += pendingchar;
     }
 }
 
@@ -405,24 +461,25 @@ void TForm1::endprocess() {
     std::_Exit(0);
 }
 
-void TForm1::closekey() {
-    if (running() || !asksbeforeclose || !asksbeforeclose())
+void TForm1::endrequested() {
+    if (!asksbeforeclose || !asksbeforeclose())
         endprocess();
-    // The question waits for the key event to end; the shortcut check and the key press both
-    // bring the key here.
+    // The shortcut check and the key press both bring Alt+F4 here; the question is asked once,
+    // after the key event, and never where input is held: a modal window would get no keys there.
     if (closeasked_)
         return;
     closeasked_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            bool closing = true;
-            guarded([&] { closing = mayclose(); });
-            closeasked_ = false;
-            if (closing)
-                endprocess();
-        },
-        Qt::QueuedConnection);
+    auto ask = [this] {
+        bool closing = true;
+        guarded([&] { closing = !mayclose || mayclose(); });
+        closeasked_ = false;
+        if (closing)
+            endprocess();
+    };
+    if (whenfree)
+        whenfree(std::move(ask));
+    else
+        QMetaObject::invokeMethod(this, std::move(ask), Qt::QueuedConnection);
 }
 
 void TForm1::FormClose() {
@@ -430,6 +487,12 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // During a run the question, when there is one, waits for a moment where it can be asked.
+    if (running() && asksbeforeclose && asksbeforeclose()) {
+        event->ignore();
+        endrequested();
+        return;
+    }
     if (!running() && mayclose) {
         bool closing = true;
         guarded([&] { closing = mayclose(); });

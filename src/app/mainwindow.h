@@ -3,13 +3,16 @@
 #include "runtime/ansi.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QString>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace zov {
 
@@ -52,16 +55,29 @@ class TForm1 final : public QMainWindow {
     // True while a run is in progress.
     bool running() const { return !Startsubmenu->isEnabled(); }
     // A line typed at "ready" runs as a program does: the menus of a run, speech prepared,
-    // Up and Down then open the review window. No "ready" follows. The printable keys pressed
-    // while it runs go to typedatready afterwards (a program reading keys sees them too).
+    // Up and Down then open the review window. No "ready" follows. The keys typed while it runs
+    // go to the program (INKEY$ reads them); afterwards, those it did not read go to typedahead.
     void runline(const std::function<void()>& line);
     // A printable character (or braille chord) typed while no run is in progress; true when it
     // was taken, and the program's key loop does not see it.
     std::function<bool(const ansistring& typed)> typedatready;
+    // After a line's run: the events of the keys typed meanwhile that its program did not read,
+    // in order (a key read by INKEY$ is the program's). They begin the next line, as a keyboard
+    // buffer keeps them.
+    std::function<void(std::vector<std::unique_ptr<QKeyEvent>> keys)> typedahead;
     // Before the window closes when no run is in progress: asksbeforeclose says whether there
-    // is a question to ask (Alt+F4 then waits for it), mayclose asks it, false keeps the window.
+    // is a question to ask (whether work would be lost), mayclose asks it, false keeps the window.
     std::function<bool()> asksbeforeclose;
     std::function<bool()> mayclose;
+    // The user asks to end: Alt+F4 in any window of the terminal, Program > Exit or the window's
+    // close during a run, the input dialog's exit button. With nothing to lose the process ends at
+    // once, also during a run; otherwise mayclose's question is asked once, after the key event,
+    // from a delivery where no input is held (whenfree), and the process ends unless it says no.
+    void endrequested();
+    // Runs `call` from a later delivery of posted calls at which no user input is held
+    // (app/holdwatch.h), so that a modal window may be shown in the middle of a run. Empty: the
+    // next delivery of posted calls.
+    std::function<void(std::function<void()> call)> whenfree;
 
     void braillekeyboarditemClick();
     void screenreaderitemClick();
@@ -78,8 +94,22 @@ class TForm1 final : public QMainWindow {
     // Gives a printable character typed at "ready" to typedatready; true when it was taken.
     bool typedready(const ansistring& typed);
     static bool printable(const ansistring& typed);
-    bool lineruns_ = false;        // a line typed at "ready" runs
-    ansistring typedduringline_;   // the printable keys pressed meanwhile
+    bool lineruns_ = false; // a line typed at "ready" runs
+    // The key events of the screen while a line runs, and which of them the program read: a key
+    // is read when keybuffer, holding its text or code, is found empty at the next key event or
+    // at the end of the run. In braille keyboard mode the keys of one chord go together.
+    struct typedkey {
+        std::unique_ptr<QKeyEvent> event;
+        int key = 0;    // its virtual-key code
+        int press = -1; // the index of its key's press (itself for a press), -1 when none
+        int chord = -1; // the keys read together: its press, or its chord's first press
+        bool read = false;
+    };
+    std::vector<typedkey> typedduringline_;
+    int keyholder_ = -1;  // the press whose text or code keybuffer holds now, -1 when none
+    int chordstart_ = -1; // braille mode: the first press of the chord being typed
+    void keyduringline(const QKeyEvent& event, bool pressed);
+    void notekeyread();
     // The last release, with what the keys held before it: the window system reports a held key's
     // repeat as a release and a press at the same time, and does not always mark them as a repeat
     // when the press comes after the release has been read. Such a press undoes the release.
@@ -91,14 +121,11 @@ class TForm1 final : public QMainWindow {
     };
     keyrelease lastrelease_;
     [[noreturn]] void endprocess();
-    // Alt+F4: ends the process, after mayclose's question when there is one.
-    void closekey();
     bool closeasked_ = false;
     void setrunning(bool isrunning);
     void showscreen();
 
     QString executablepath_;
-    friend class closekeywatch;
 };
 
 // The window's title for an executable path: its file name up to the first ".", " - ", text 1.

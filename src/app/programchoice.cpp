@@ -103,8 +103,12 @@ void programchoice::choosefile(const std::string& path) {
         sayerror(failure);
         throw;
     }
-    path_ = file;
-    writestring("program", "file", pathvalue(file));
+    remember(file);
+}
+
+void programchoice::remember(const std::string& path) {
+    path_ = absolutepath(path);
+    writestring("program", "file", pathvalue(path_));
     showtitle();
 }
 

@@ -39,6 +39,10 @@ class programchoice final : public QObject {
     void choose(const QString& path);
     // The same for the file system's bytes of the path.
     void choosefile(const std::string& path);
+    // Chooses and remembers the file at `path` (relative to the current folder), which has been
+    // loaded already: Start runs it while the program in memory has no lines, and the next start
+    // has it chosen.
+    void remember(const std::string& path);
     void choosebuiltin();
     // Asks for the file name in the input dialog; an empty answer keeps the current program.
     void opensubmenuClick();
@@ -46,9 +50,9 @@ class programchoice final : public QObject {
     const std::string& chosenfile() const { return path_; }
 
     // The program typed at "ready" (app/directwindow.h), when the window has one. openinto takes
-    // Program > Open's file name; leavesession, before Built-in program, asks about unsaved
-    // changes and clears that program, false when the user stays; sessionname, when not empty,
-    // is the title's file name and mark.
+    // Program > Open's file name (and calls remember when it loads); leavesession, before Built-in
+    // program, asks about unsaved changes and clears that program, false when the user stays;
+    // sessionname, when not empty, is the title's file name and mark.
     std::function<void(const QString& path)> openinto;
     std::function<bool()> leavesession;
     std::function<QString()> sessionname;

@@ -4,6 +4,8 @@
 #include "app/directwindow.h"
 #include "app/engines.h"
 #include "app/helperprogram.h"
+#include "app/holdwatch.h"
+#include "app/keytap.h"
 #include "app/mainwindow.h"
 #include "app/programchoice.h"
 #include "app/startuptime.h"
@@ -48,8 +50,10 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
     zov::startengines();
     zov::zovapplication application(argc, argv);
-    zov::qteventloop eventloop;
+    zov::qteventloop qtloop;
+    zov::holdwatch eventloop(qtloop);
     zov::setloop(&eventloop);
+    zov::keytap keytap;
     zov::decimalseparator = QLocale::system().decimalPoint().at(0).toLatin1();
     const QString executable = QString::fromLocal8Bit(interpret.c_str());
     zov::setlocations(interpret);
@@ -65,8 +69,12 @@ int main(int argc, char* argv[]) {
     form1.opensound = zov::opensounddevice;
     form1.closesound = zov::closesounddevice;
     zov::guarded([&] { form1.FormCreate(); });
+    form1.whenfree = [&eventloop](std::function<void()> call) {
+        eventloop.whenfree(std::move(call));
+    };
     zov::TForm2 form2(&form1);
     zov::guarded([&] { form2.FormCreate(); });
+    form2.endrequested = [&form1] { form1.endrequested(); };
     zov::TForm3 form3(&form1);
     zov::guarded([&] { form3.FormCreate(); });
     zov::TForm4 form4(&form1);
@@ -81,7 +89,8 @@ int main(int argc, char* argv[]) {
     zov::guarded([&] { choice.FormCreate(); });
     if (!line.program.empty())
         zov::guarded([&] { choice.choose(QString::fromLocal8Bit(line.program.c_str())); });
-    zov::directwindow direct(form1, choice);
+    zov::directwindow direct(form1, choice, keytap);
+    eventloop.keyswaiting = [&direct] { return direct.keyswaiting(); };
 
     form5.enablevoice = [&] { form4.enablevoice(form5.voicecheckbox); };
     onchosen(form1.soundssubmenu, [&] { form5.soundssubmenuClick(form1.Voicesubmenu); });

@@ -21,7 +21,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace zov {
 
@@ -33,7 +35,11 @@ ansistring dialogchar;
 
 namespace {
 
-TForm2* activeform = nullptr;
+// The dialogs that live, in the order they were made.
+std::vector<TForm2*>& forms() {
+    static std::vector<TForm2*> made;
+    return made;
+}
 
 constexpr int deletekey = 46;
 constexpr int homekey = 36;
@@ -51,8 +57,14 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     exitprogrambtn = new QPushButton(this);
     exitprogrambtn->setAutoDefault(false);
     connect(Enterbitbtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(exitprogrambtn, &QPushButton::clicked, this,
-            [this] { guarded([this] { exitprogrambtnClick(); }); });
+    connect(exitprogrambtn, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (endrequested)
+                endrequested();
+            else
+                exitprogrambtnClick();
+        });
+    });
 
     QHBoxLayout* buttons = buttonrow({Enterbitbtn, exitprogrambtn});
     auto* layout = new QVBoxLayout(this);
@@ -72,16 +84,15 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
                              static_cast<QWidget*>(exitprogrambtn)})
         control->installEventFilter(this);
     resize(379, 71);
-    activeform = this;
+    forms().push_back(this);
 }
 
 TForm2::~TForm2() {
-    if (activeform == this)
-        activeform = nullptr;
+    forms().erase(std::remove(forms().begin(), forms().end(), this), forms().end());
 }
 
 TForm2* TForm2::instance() {
-    return activeform;
+    return forms().empty() ? nullptr : forms().back();
 }
 
 void TForm2::FormCreate() {
@@ -100,10 +111,25 @@ void TForm2::FormClose() {
 }
 
 void TForm2::done(int result) {
+    // The keys typed next go on to the window beneath, none of them lost on the way.
+    const bool handed = handkeyboardback(this);
     brailleshowscreenagain();
     FormClose();
     focused_ = nullptr;
-    QDialog::done(result);
+    if (!handed) {
+        QDialog::done(result);
+        return;
+    }
+    // Hidden, not closed as QDialog::done closes it: closing destroys the window system's
+    // window, and the keys already sent to it, on their way to the window beneath, would be
+    // dropped.
+    setResult(result);
+    hide();
+    if (result == QDialog::Accepted)
+        emit accepted();
+    else if (result == QDialog::Rejected)
+        emit rejected();
+    emit finished(result);
 }
 
 std::optional<QString> TForm2::ask() {
@@ -111,6 +137,24 @@ std::optional<QString> TForm2::ask() {
     inputedit->setFocus();
     brailleshowline(edittext(), static_cast<int>(caretposition()));
     if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return inputedit->text();
+}
+
+std::optional<QString> TForm2::askmodeless(const std::function<void()>& meanwhile) {
+    focused_ = nullptr;
+    inputedit->setFocus();
+    brailleshowline(edittext(), static_cast<int>(caretposition()));
+    setResult(0);
+    show();
+    activateWindow();
+    while (isVisible()) {
+        if (meanwhile)
+            meanwhile();
+        if (isVisible())
+            loop().waitmessages(-1);
+    }
+    if (result() != QDialog::Accepted)
         return std::nullopt;
     return inputedit->text();
 }
@@ -165,6 +209,10 @@ void TForm2::inputeditKeyDown(int key, unsigned shift) {
     if ((key == vk::up || key == vk::down) && !(shift & altheld))
         showvirtualscreen();
     if (key == vk::f4 && (shift & altheld)) {
+        if (endrequested) {
+            endrequested();
+            return;
+        }
         guarded([] { saveramimage(); });
         std::_Exit(0);
     }
@@ -313,6 +361,9 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type == QEvent::FocusIn) {
         auto* control = static_cast<QWidget*>(watched);
+        // A key typed while the control is announced waits until the control has the focus: the
+        // edit box, taking it, selects its text, and the key would replace what it typed.
+        const inputhold order;
         guarded([&] { entered(control); });
         return false;
     }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace zov {
@@ -30,7 +31,8 @@ extern ansistring dialogchar;
 class TForm2 final : public QDialog {
     Q_OBJECT
   public:
-    // The dialog is made once at start-up; instance() is the last one made.
+    // The dialog is made once at start-up; instance() is the last one made that still lives (one
+    // made for a moment over it gives it back when it goes).
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
@@ -53,6 +55,10 @@ class TForm2 final : public QDialog {
     void inputeditKeyPress(char& key);
     void inputeditKeyUp(int key, unsigned shift);
     [[noreturn]] void exitprogrambtnClick();
+    // When set, Alt+F4 in the edit box and the exit button ask for the end through this instead
+    // (the main window first asks about work that would be lost); empty, they save the memory
+    // image and end the process at once.
+    std::function<void()> endrequested;
     // The text the key of the event being handled produces: its character(s), empty for keys
     // that type nothing, for dead keys, and always for the key with code 0xBF.
     ansistring keychar(int key) const;
@@ -60,6 +66,13 @@ class TForm2 final : public QDialog {
     // Shows the dialog modally with the edit box focused; the edit box's text after OK, nothing
     // after any other close. The edit box keeps its text for the next opening.
     std::optional<QString> ask();
+    // The same without blocking the other windows: the dialog is shown and activated, and the
+    // runtime's loop waits (waitmessages) until it closes; `meanwhile`, when given, runs once it
+    // shows and again each time the wait wakes while it shows. What reaches the other windows
+    // meanwhile is the caller's to see to: the direct mode hands their keys to the dialog, as the
+    // window system sends keys to the old window for a moment after the dialog has asked for
+    // them, and a modal dialog's owner would drop them.
+    std::optional<QString> askmodeless(const std::function<void()>& meanwhile = {});
     // The dialog ask() is called on by callers that hold no pointer, or nullptr.
     static TForm2* instance();
 

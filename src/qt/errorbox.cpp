@@ -73,7 +73,28 @@ void speakbox(QMessageBox* shown) {
     });
 }
 
+// The window that has the keyboard when `closing` has gone, or nullptr.
+QWidget* windowbeneath(const QWidget* closing) {
+    QWidget* next = QApplication::activeModalWidget();
+    if (next == closing) {
+        next = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != closing && window->isVisible() && window->isModal())
+                next = window;
+    }
+    if (!next && closing->parentWidget())
+        next = closing->parentWidget()->window();
+    return next && next != closing && next->isVisible() ? next : nullptr;
+}
+
 } // namespace
+
+bool handkeyboardback(const QWidget* closing) {
+    QWidget* next = windowbeneath(closing);
+    if (next)
+        next->activateWindow();
+    return next != nullptr;
+}
 
 QString shortmessage(const QString& text) {
     QString result;
@@ -116,13 +137,8 @@ bool zovapplication::notify(QObject* receiver, QEvent* event) {
             stopmessage();
     }
     if (event->type() == QEvent::Hide)
-        if (auto* dialog = qobject_cast<QDialog*>(receiver); dialog && dialog->isWindow()) {
-            QWidget* next = activeModalWidget();
-            if (!next && dialog->parentWidget())
-                next = dialog->parentWidget()->window();
-            if (next && next != dialog && next->isVisible())
-                next->activateWindow();
-        }
+        if (auto* dialog = qobject_cast<QDialog*>(receiver); dialog && dialog->isWindow())
+            handkeyboardback(dialog);
     return handled;
 }
 

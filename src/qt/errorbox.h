@@ -19,6 +19,13 @@ constexpr qsizetype messagewordlimit = 64;
 constexpr qsizetype messagelimit = 400;
 QString shortmessage(const QString& text);
 
+// Gives the keyboard to the window that is to have it once `closing` has gone: the modal dialog
+// still open beneath it, else the window that owns it. Called before a window hides: the window
+// system gives the keys typed between one window's going and another's asking for the keyboard
+// to nobody (without a window manager they go to the screen's root window). False when there is
+// no such window.
+bool handkeyboardback(const QWidget* closing);
+
 // The application object: the last line of defence for errors escaping an event handler. It also
 // gives the keys back when a dialog closes: to the dialog still open beneath it, or else to the
 // window that owns it. A window manager does the same, but without one the keyboard focus would

@@ -82,4 +82,13 @@ bool isclosekey(const QKeyEvent& event) {
     return event.key() == Qt::Key_F4 && (event.modifiers() & Qt::AltModifier);
 }
 
+std::unique_ptr<QKeyEvent> keycopy(const QKeyEvent& event) {
+    auto copy = std::make_unique<QKeyEvent>(event.type(), event.key(), event.modifiers(),
+                                            event.nativeScanCode(), event.nativeVirtualKey(),
+                                            event.nativeModifiers(), event.text(),
+                                            event.isAutoRepeat(), event.count(), event.device());
+    copy->setTimestamp(event.timestamp());
+    return copy;
+}
+
 } // namespace zov

@@ -2,6 +2,7 @@
 // Qt key events as the terminal's key handling knows them: virtual-key codes (letters by their
 // letter, named keys by name, punctuation by its key on the keyboard) and modifier flags.
 #include <QKeyEvent>
+#include <memory>
 
 namespace zov {
 
@@ -16,5 +17,8 @@ QString typedtext(const QKeyEvent& event);
 bool isbreakkey(const QKeyEvent& event);
 // Alt+F4: end the application.
 bool isclosekey(const QKeyEvent& event);
+// A copy of a key press or release to send or post again later: the same key, text, modifiers,
+// native codes, repeat and time (a key's repeat is known by its time), not marked spontaneous.
+std::unique_ptr<QKeyEvent> keycopy(const QKeyEvent& event);
 
 } // namespace zov

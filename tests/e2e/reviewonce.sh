@@ -46,8 +46,9 @@ escapereview "Up Up"
 staysclosed "Up Up, Escape"
 [ $(($(openings) - before)) -eq 1 ] || fail "Up Up opened the review window $(($(openings) - before)) times"
 
-# The storm: keys that neither start a game nor end the program.
-names=(Up Down Left Right Up Down Escape Return space BackSpace F2 Home End a s d f j k l 1 7 minus x)
+# The storm: keys that neither start a game nor end the program, nor begin a line of the direct
+# mode as a printable key at "ready" does (directkeys.sh types those).
+names=(Up Down Left Right Up Down Escape Return BackSpace F2 Home End)
 storm=()
 RANDOM=11
 for _ in $(seq 500); do storm+=("${names[RANDOM % ${#names[@]}]}"); done

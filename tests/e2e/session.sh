@@ -142,7 +142,7 @@ startaccessibility() {
 }
 
 # startprogram [ENV=VALUE...]: the program, its window focused; its process id in program, its
-# window in window.
+# window (titled "interpret - ...", or with a chosen program's name before) in window.
 startprogram() {
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$work/out.wav" >"$work/alsoft.conf"
     # A first start speaks the language of the locale: these sessions are a Czech user's.
@@ -150,7 +150,7 @@ startprogram() {
         QT_QPA_PLATFORM=xcb LC_MESSAGES=cs_CZ.UTF-8 "$@" "$programfile" --speech-log "$work/speech.log" >"$work/program.out" 2>&1) &
     program=$!
     pids+=($program)
-    window=$(xdotool search --sync --name "^interpret - " | head -n1)
+    window=$(xdotool search --sync --name "^([^ ]* - )?interpret - " | head -n1)
     [ -n "$window" ] || fail "no main window"
     xdotool windowfocus --sync "$window"
     sleep 0.5
