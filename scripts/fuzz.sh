@@ -3,7 +3,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS per target (600 when not given); the targets are all of them when none is named.
 # Builds build-fuzz with clang (configured once, then incrementally). Each target starts from its
-# saved corpus tests/fuzz/<target>/, which it only reads; the inputs it finds go to
+# saved corpus tests/fuzz/<target>/ (and fuzz_basic also from the test programs of
+# tests/basic/classic/), which it only reads; the inputs it finds go to
 # build-fuzz/fuzz/<target>/new/, emptied at every run. To keep the useful ones, merge them into
 # the saved corpus by hand:
 #   build-fuzz/tests/<folder>/<target> -merge=1 tests/fuzz/<target> build-fuzz/fuzz/<target>/new
@@ -30,6 +31,10 @@ declare -A folders=(
     [fuzz_basic]=basic
 )
 alltargets="fuzz_profile fuzz_brailletable fuzz_keyfile fuzz_soundbank fuzz_ramdat fuzz_basic"
+# Folders of tests whose files also seed a target, read only like the saved corpus.
+declare -A seeds=(
+    [fuzz_basic]=tests/basic/classic
+)
 # Options of single targets. ram.dat inputs may pass the 64 KiB of the image, so that the cut shows.
 declare -A options=(
     [fuzz_ramdat]=-max_len=66000
@@ -71,7 +76,7 @@ for target in "${targets[@]}"; do
     # The loaders that take a file read it from the working folder: a scratch one.
     (cd "$scratch/work" && "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$crashes/$target-" ${options[$target]:-} \
-        "$scratch/new" "$corpus") >"$log" 2>&1
+        "$scratch/new" "$corpus" ${seeds[$target]:+"$root/${seeds[$target]}"}) >"$log" 2>&1
     code=$?
     elapsed=$(($(date +%s) - started))
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

@@ -1,8 +1,0 @@
-10 PRINT USING "##.##";3.14159
-20 PRINT USING "###,###.#";1234567.89
-30 PRINT USING "+##.#  -##.#-";5.55;-3.2
-40 PRINT USING "**$##.##";12.5
-50 PRINT USING "!  &  \  \";"ABC";"DEF";"GHIJK"
-60 PRINT USING "##.##^^^^";12345
-70 PRINT USING "#.#";123.4
-80 PRINT USING "X=## ";1;2;3
