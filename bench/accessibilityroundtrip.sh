@@ -30,23 +30,7 @@ print(r["longestms"] if r["longestms"] is not None and not r["failures"] else "n
 
 poll interpret terminal "$work/game.txt"
 began=$(date +%s%N)
-key ctrl+s
-waitfor " speak pravidl" 30
-key space
-waitfor " speak zvol stupe" 30
-key 1
-lines=$(loglines)
-for round in 1 2 3 4; do
-    waitafter "$lines" " tone [0-9]* set [0258] 300 ms" 30
-    lines=$(grep -n -- " tone [0-9]* set [0258] 300 ms" "$work/speech.log" | tail -n1 | cut -d: -f1)
-    case $round in
-    1 | 3) key space ;;
-    4) key minus ;;
-    esac
-done
-waitafter "$lines" " speak chce" 30
-key x
-waitafter "$lines" " speak hotovo" 30
+playthreerounds
 read -r ours oursreads oursfailed oursmedian <<<"$(finish "$work/game.txt")"
 seconds=$((($(date +%s%N) - began) / 1000000000))
 endprogram

@@ -17,24 +17,7 @@ pids+=($poller)
 for _ in $(seq 300); do grep -q '^ready$' "$work/reads.txt" 2>/dev/null && break; sleep 0.1; done
 grep -q '^ready$' "$work/reads.txt" || fail "the client found no terminal: $(cat "$work/reads.txt")"
 
-key ctrl+s
-waitfor " speak pravidl" 30
-key space
-waitfor " speak zvol stupe" 30
-key 1
-# Three rounds, space after the first and the third signal, then "-" and "x".
-lines=$(loglines)
-for round in 1 2 3 4; do
-    waitafter "$lines" " tone [0-9]* set [0258] 300 ms" 30
-    lines=$(grep -n -- " tone [0-9]* set [0258] 300 ms" "$work/speech.log" | tail -n1 | cut -d: -f1)
-    case $round in
-    1 | 3) key space ;;
-    4) key minus ;;
-    esac
-done
-waitafter "$lines" " speak chce" 30
-key x
-waitafter "$lines" " speak hotovo" 30
+playthreerounds
 
 kill "$poller"
 for _ in $(seq 100); do grep -q '^{' "$work/reads.txt" && break; sleep 0.1; done

@@ -182,6 +182,29 @@ playshortgame() {
     waitfor " speak hotovo" 30
 }
 
+# playthreerounds: a level-1 game of three rounds, space after the first and the third signal,
+# then "-" interrupts the fourth and "x" quits; "ready" is waited for.
+playthreerounds() {
+    key ctrl+s
+    waitfor " speak pravidl" 30
+    key space
+    waitfor " speak zvol stupe" 30
+    key 1
+    local lines round
+    lines=$(loglines)
+    for round in 1 2 3 4; do
+        waitafter "$lines" " tone [0-9]* set [0258] 300 ms" 30
+        lines=$(grep -n -- " tone [0-9]* set [0258] 300 ms" "$work/speech.log" | tail -n1 | cut -d: -f1)
+        case $round in
+        1 | 3) key space ;;
+        4) key minus ;;
+        esac
+    done
+    waitafter "$lines" " speak chce" 30
+    key x
+    waitafter "$lines" " speak hotovo" 30
+}
+
 # visiblewindow PATTERN: the shown window whose title matches PATTERN, waited for.
 visiblewindow() {
     local found
