@@ -178,7 +178,7 @@ void parser::clearstatement() {
     statement s;
     const auto optional = [&] {
         if (issymbol(',') || atstatementend())
-            s.exprs.push_back(failnode(static_cast<failure>(-1), false));
+            s.exprs.push_back(leftout());
         else
             s.exprs.push_back(numeric(expression()));
     };

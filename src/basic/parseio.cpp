@@ -138,18 +138,23 @@ void parser::writestatement() {
         out_.statements.back().exprs.push_back(std::move(value));
 }
 
-void parser::locatestatement() {
+std::vector<node> parser::optionalnumbers(size_t most) {
     std::vector<node> values;
     for (;;) {
         if (issymbol(',') || atstatementend())
-            values.push_back(failnode(static_cast<failure>(-1), false));
+            values.push_back(leftout());
         else
             values.push_back(numeric(expression()));
         if (!acceptsymbol(','))
             break;
     }
-    if (values.size() > 5)
+    if (values.size() > most)
         expected(textid::expectedendofstatement);
+    return values;
+}
+
+void parser::locatestatement() {
+    std::vector<node> values = optionalnumbers(5);
     emit(st::locate).exprs = std::move(values);
 }
 

@@ -159,6 +159,8 @@ class parser {
         n.slot = static_cast<int>(why);
         return n;
     }
+    // An argument left out, as in "LOCATE , 5": the statement takes it as not given.
+    static node leftout() { return failnode(static_cast<failure>(-1), false); }
     // A number where one is needed; a text there is a type mismatch when it runs.
     static node numeric(node n) {
         return istext(n.kind) ? failnode(failure::typemismatch, false) : n;
@@ -219,6 +221,8 @@ class parser {
     void lineinput();
     void writestatement();
     void locatestatement();
+    // Up to `most` numbers separated by commas, any of them left out.
+    std::vector<node> optionalnumbers(size_t most);
 
     // --- parsefiles.cpp ---
 

@@ -59,17 +59,7 @@ void parser::statement1(bool inif) {
         take();
         if (peek().type == token::tnumber && peek().number != 0)
             failload(failure::notbuilt, line_, "SCREEN");
-        std::vector<node> values;
-        for (;;) {
-            if (issymbol(',') || atstatementend())
-                values.push_back(failnode(static_cast<failure>(-1), false));
-            else
-                values.push_back(numeric(expression()));
-            if (!acceptsymbol(','))
-                break;
-        }
-        if (values.size() > 4)
-            expected(textid::expectedendofstatement);
+        std::vector<node> values = optionalnumbers(4);
         emit(st::screenmode).exprs = std::move(values);
         return;
     }
