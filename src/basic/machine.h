@@ -582,6 +582,8 @@ template <bool classic> class machine {
     // The text variables that view file `file`'s buffer given its bytes again; all of them when
     // `file` is 0.
     void refreshfields(int file);
+    // The view of a record buffer that variable `t` is, or null when it is none.
+    const fieldview* fieldof(const target& t);
     // The view of `t` after MID$ changed its bytes: they go into the buffer.
     void fieldwriteback(const target& t);
 

@@ -114,22 +114,28 @@ template <bool classic> void machine<classic>::refreshfields(int file) {
     }
 }
 
-template <bool classic> void machine<classic>::fieldwriteback(const target& t) {
+template <bool classic>
+auto machine<classic>::fieldof(const target& t) -> const fieldview* {
     const bool array = t.kind == op::strarray;
     size_t at = 0;
     if (array)
         at = element(textarrays_[static_cast<size_t>(t.slot)], t.slot, t.subscripts);
     const std::string& name =
         (array ? program_->textarraynames : program_->textvarnames)[static_cast<size_t>(t.slot)];
-    for (const fieldview& view : fields_) {
-        if (view.array != array || view.name != name || (array && view.element != at))
-            continue;
-        const ansistring& value = textat(t);
-        std::string& buffer = files_.recordbuffer(view.file);
-        buffer.replace(view.offset, view.length, value.substr(0, view.length));
-        refreshfields(view.file);
+    for (const fieldview& view : fields_)
+        if (view.array == array && view.name == name && (!array || view.element == at))
+            return &view;
+    return nullptr;
+}
+
+template <bool classic> void machine<classic>::fieldwriteback(const target& t) {
+    const fieldview* view = fieldof(t);
+    if (!view)
         return;
-    }
+    const int file = view->file;
+    std::string& buffer = files_.recordbuffer(file);
+    buffer.replace(view->offset, view->length, textat(t).substr(0, view->length));
+    refreshfields(file);
 }
 
 template <bool classic> void machine<classic>::record(const statement& s) {
@@ -162,19 +168,12 @@ template <bool classic> void machine<classic>::lset(const statement& s) {
         const ansistring blanks(length - cut.size(), ' ');
         return right ? blanks + cut : cut + blanks;
     };
-    const bool array = t.kind == op::strarray;
     ansistring& variable = textat(t);
-    size_t at = 0;
-    if (array)
-        at = element(textarrays_[static_cast<size_t>(t.slot)], t.slot, t.subscripts);
-    const std::string& name =
-        (array ? program_->textarraynames : program_->textvarnames)[static_cast<size_t>(t.slot)];
-    for (const fieldview& view : fields_) {
-        if (view.array != array || view.name != name || (array && view.element != at))
-            continue;
-        std::string& buffer = files_.recordbuffer(view.file);
-        buffer.replace(view.offset, view.length, justified(view.length));
-        refreshfields(view.file);
+    if (const fieldview* view = fieldof(t)) {
+        const int file = view->file;
+        std::string& buffer = files_.recordbuffer(file);
+        buffer.replace(view->offset, view->length, justified(view->length));
+        refreshfields(file);
         return;
     }
     settext(variable, justified(variable.size()));
