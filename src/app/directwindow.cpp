@@ -109,6 +109,7 @@ directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
     choice.openinto = [this](const QString& path) {
         const std::string file = QFile::encodeName(path).toStdString();
         bool opened = false;
+        chosenread_ = true;
         window_.runline([&] { opened = session_.openfile(file); });
         // As a program chosen before the direct mode was, it is the next start's choice too.
         if (opened)
@@ -331,6 +332,11 @@ void directwindow::enter(const ansistring& line) {
         window_.runline([&] {
             // The keys typed after Enter are the run's: its program may read them.
             handtorun();
+            if (!chosenread_) {
+                chosenread_ = true;
+                if (session_.program().empty() && !choice_.chosenfile().empty())
+                    session_.openfile(choice_.chosenfile());
+            }
             session_.enterline(line);
         });
     });

@@ -16,7 +16,7 @@
 // modal dialog would not.
 //
 // The session's program is the one program in memory: Program > Open loads into it (and chooses
-// the file for the next start), Program > Start runs it when it holds lines, Program > Built-in
+// the file for the next start), the program chosen at start comes into it with the first line, Program > Start runs it when it holds lines, Program > Built-in
 // program clears it, and the title shows its file name with "*" while it has unsaved changes.
 // Ending the terminal with unsaved changes, also during a run, asks whether to save them.
 #include "app/keytap.h"
@@ -71,6 +71,10 @@ class directwindow final : public QObject {
     ansistring opener_; // the key typed at "ready" that opens the line, as text
     // The line's keys not yet in the dialog, in their order.
     std::deque<std::unique_ptr<QKeyEvent>> pending_;
+    // The program chosen at start (remembered, or named on the command line) comes into memory
+    // with the first line typed, read from its file then: until then Start runs the file as it
+    // is, as before the direct mode. Program > Open loads into memory at once.
+    bool chosenread_ = false;
     // Keys whose press the dialog has had and whose release not yet: they stay down when the
     // main window, losing the keyboard to the dialog, marks every key up.
     std::set<int> dialogdown_;

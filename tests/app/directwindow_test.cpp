@@ -338,6 +338,23 @@ TEST_F(directmode, builtinprogramasksaboutaprogramnotsaved) {
     EXPECT_FALSE(direct->session().changed());
 }
 
+TEST_F(directmode, theprogramchosenatstartcomesintomemorywiththefirstlinetyped) {
+    // Chosen as the command line or the settings file chooses it, before the direct mode is.
+    std::ofstream("chosenatstart.bas") << "10 PRINT \"chosen\"\n";
+    direct.reset();
+    choice.choose(QStringLiteral("chosenatstart.bas"));
+    direct = std::make_unique<zov::directwindow>(form, choice, tap);
+    EXPECT_EQ(listing(), strings{}) << "read before a line was typed";
+    typeduntil("20 PRINT 2\nRUN\n", "speak: 2 ");
+    EXPECT_EQ(listing(), (strings{"10 PRINT \"chosen\"", "20 PRINT 2"}));
+    EXPECT_TRUE(said("speak:chosen"));
+    EXPECT_TRUE(direct->session().changed());
+    // NEW leaves memory empty: the next line does not read the file again.
+    typeduntil("NEW\nPRINT 3\n", "speak: 3 ");
+    EXPECT_EQ(listing(), strings{});
+    std::filesystem::remove("chosenatstart.bas");
+}
+
 TEST_F(directmode, openloadsthefileandchoosesitforthenextstart) {
     std::ofstream("prog.bas") << "10 PRINT \"opened\"\n";
     {
