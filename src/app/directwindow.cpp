@@ -21,9 +21,9 @@
 namespace zov {
 namespace {
 
-basic::directhost windowhost() {
+basic::directhost windowhost(const std::function<bool(ansistring&)>& answer) {
     basic::directhost host;
-    host.input = dialoganswer;
+    host.input = [answer](const ansistring&, ansistring& given) { return answer(given); };
     return host;
 }
 
@@ -97,8 +97,12 @@ class directwindow::ownerguard final : public QObject {
 };
 
 directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
-    : QObject(&window), window_(window), choice_(choice), tap_(tap), session_(windowhost()),
+    : QObject(&window), window_(window), choice_(choice), tap_(tap),
+      session_(windowhost([this](ansistring& answer) { return askinput(answer); })),
       dialog_(TForm2::instance()) {
+    choice.inputanswer = [this](const ansistring&, ansistring& answer) {
+        return askinput(answer);
+    };
     window.typedatready = [this](const ansistring& key) { return typed(key); };
     tap.taken = [this](QObject* receiver, QKeyEvent& event) { return keytaken(receiver, event); };
     window.typedahead = [this](std::vector<std::unique_ptr<QKeyEvent>> keys) {
@@ -146,6 +150,7 @@ directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
 
 directwindow::~directwindow() {
     tap_.taken = {};
+    choice_.inputanswer = {};
 }
 
 bool directwindow::typed(const ansistring& key) {
@@ -180,7 +185,7 @@ bool directwindow::keytaken(QObject* receiver, QKeyEvent& event) {
         // The dialog asks for something else (an INPUT, a file name): its keys are its own.
         if (!lineshown_)
             return false;
-    } else if (!opening_ || window_.running()) {
+    } else if (!inputasked_ && (!opening_ || window_.running())) {
         // The window system sends keys to the dialog for a moment after it has closed: they go
         // where the main window's keys go now (the program that runs, a new line).
         if (!todialog || type == QEvent::ShortcutOverride)
@@ -325,6 +330,37 @@ bool directwindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool directwindow::askinput(ansistring& answer) {
+    if (!dialog_)
+        return dialoganswer({}, answer);
+    // The keys typed ahead that the program has not read begin the answer, as GW-BASIC's
+    // keyboard buffer gives them to INPUT; every key that comes while the dialog opens or shows
+    // goes there behind them, in its order.
+    for (auto& key : window_.takeunreadkeys())
+        pending_.push_back(std::move(key));
+    struct askingscope {
+        directwindow& window;
+        const bool outerline = window.lineshown_;
+        ~askingscope() {
+            window.inputasked_ = false;
+            window.lineshown_ = outerline;
+            window.dialogdown_.clear();
+            // The keys typed after the answer's Enter are the run's again.
+            window.handtorun();
+        }
+    } scope{*this};
+    inputasked_ = true;
+    dialog_->inputedit->clear();
+    const std::optional<QString> given = dialog_->askmodeless([this] {
+        lineshown_ = true;
+        handover();
+    });
+    if (!given)
+        return false;
+    answer = ansitext(*given);
+    return true;
 }
 
 void directwindow::enter(const ansistring& line) {

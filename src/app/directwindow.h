@@ -12,12 +12,15 @@
 // shows). Keys that reach the dialog after it has closed go where the main window's would. The
 // keys typed after a line's Enter go to what runs: its program reads them with INKEY$, and those
 // it does not read begin the next line, Enter and Backspace included, as a keyboard buffer keeps
-// them. While the dialog shows for a line the main window takes no clicks, as the owner of a
-// modal dialog would not.
+// them. An INPUT of what runs (a line's run or Start's) asks in the dialog the same way: the keys
+// typed ahead that its program has not read begin the answer, and the keys after the answer's
+// Enter go back to the run. While the dialog shows for a line or an answer the main window takes
+// no clicks, as the owner of a modal dialog would not.
 //
 // The session's program is the one program in memory: Program > Open loads into it (and chooses
-// the file for the next start), the program chosen at start comes into it with the first line, Program > Start runs it when it holds lines, Program > Built-in
-// program clears it, and the title shows its file name with "*" while it has unsaved changes.
+// the file for the next start), the program chosen at start comes into it with the first line,
+// Program > Start runs it when it holds lines, Program > Built-in program clears it, and the
+// title shows its file name with "*" while it has unsaved changes.
 // Ending the terminal with unsaved changes, also during a run, asks whether to save them.
 #include "app/keytap.h"
 #include "app/mainwindow.h"
@@ -75,6 +78,9 @@ class directwindow final : public QObject {
     // with the first line typed, read from its file then: until then Start runs the file as it
     // is, as before the direct mode. Program > Open loads into memory at once.
     bool chosenread_ = false;
+    // A running program's INPUT asks for its answer in the dialog (askinput runs): the keys
+    // that reach the main window meanwhile are the answer's, as those typed ahead before it.
+    bool inputasked_ = false;
     // Keys whose press the dialog has had and whose release not yet: they stay down when the
     // main window, losing the keyboard to the dialog, marks every key up.
     std::set<int> dialogdown_;
@@ -100,6 +106,8 @@ class directwindow final : public QObject {
     // key typed ahead.
     void asklines();
     void enter(const ansistring& line);
+    // INPUT's answer, for the session's runs and Start's: false when the dialog was closed.
+    bool askinput(ansistring& answer);
     // The save question: true when the window may go on (saved, or not to be saved).
     bool mayleave();
     bool save();

@@ -294,18 +294,24 @@ void TForm1::runline(const std::function<void()>& line) {
         throw;
     }
     ended();
-    notekeyread();
     // The keys the program did not read begin the next line, as a keyboard buffer keeps them.
+    std::vector<std::unique_ptr<QKeyEvent>> unread = takeunreadkeys();
+    if (!unread.empty() && typedahead)
+        typedahead(std::move(unread));
+}
+
+std::vector<std::unique_ptr<QKeyEvent>> TForm1::takeunreadkeys() {
+    notekeyread();
     std::vector<std::unique_ptr<QKeyEvent>> unread;
     for (typedkey& typed : typedduringline_)
         if (typed.chord < 0 || !typedduringline_[static_cast<std::size_t>(typed.chord)].read)
             unread.push_back(std::move(typed.event));
     typedduringline_.clear();
-    if (unread.empty())
-        return;
-    keybuffer.clear();
-    if (typedahead)
-        typedahead(std::move(unread));
+    keyholder_ = -1;
+    chordstart_ = -1;
+    if (!unread.empty())
+        keybuffer.clear();
+    return unread;
 }
 
 void TForm1::notekeyread() {

@@ -65,6 +65,10 @@ class TForm1 final : public QMainWindow {
     // in order (a key read by INKEY$ is the program's). They begin the next line, as a keyboard
     // buffer keeps them.
     std::function<void(std::vector<std::unique_ptr<QKeyEvent>> keys)> typedahead;
+    // While a line runs: takes the events of the keys typed so far that its program has not
+    // read, in order (an INPUT takes them as the start of its answer). The key INKEY$ would
+    // have given next goes with them.
+    std::vector<std::unique_ptr<QKeyEvent>> takeunreadkeys();
     // Before the window closes when no run is in progress: asksbeforeclose says whether there
     // is a question to ask (whether work would be lost), mayclose asks it, false keeps the window.
     std::function<bool()> asksbeforeclose;

@@ -171,7 +171,7 @@ void programchoice::runchosen() {
         throw;
     }
     basic::runoptions options;
-    options.input = dialoganswer;
+    options.input = inputanswer ? inputanswer : dialoganswer;
     try {
         runbasic([&] { basic::runprogram(*loaded, options); });
     } catch (const basic::basicerror& failure) {

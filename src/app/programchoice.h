@@ -56,6 +56,8 @@ class programchoice final : public QObject {
     std::function<void(const QString& path)> openinto;
     std::function<bool()> leavesession;
     std::function<QString()> sessionname;
+    // INPUT's answer in the runs of Start; dialoganswer when not set.
+    std::function<bool(const ansistring& prompt, ansistring& answer)> inputanswer;
     void showtitle();
     // Runs a BASIC program with `run`: Open and Built-in program are off meanwhile, and
     // Ctrl+Break stops it.

@@ -3,7 +3,8 @@
 # typed in one go (no delay between keys, then 20, 60 and 100 ms) reaches the line, however many
 # of them come before the input dialog has the keyboard; several lines typed ahead in one go (with
 # a Backspace among them) are entered one after the other; a program reading INKEY$ gets the key
-# typed right after RUN, and that key does not begin the next line; braille chords typed at
+# typed right after RUN, and that key does not begin the next line; an INPUT answer typed in the
+# same go as RUN is INPUT's; braille chords typed at
 # "ready", one after the other without a pause, type a line. AUTO offers its numbers in the
 # dialog's title: Enter alone keeps a line, Escape ends AUTO. SYSTEM closes the window.
 # Usage: directkeys.sh INTERPRET RUNFOLDER
@@ -98,6 +99,13 @@ mark=$(loglines)
 typed 0 $'NEW\n10 A$=INKEY$:IF A$="" THEN 10\n20 PRINT "got ";A$\nRUN\nx' " speak got *$" " speak x$" " speak Ok$"
 typed 0 $'PRINT 7\n' " speak *7 *$" " speak Ok$"
 notsaid "$mark" "Syntax error" "a key read by INKEY\$ began the next line too"
+
+# An answer typed ahead of INPUT's dialog, in one go with RUN, is INPUT's; the key typed after
+# its Enter is the program's again (INKEY$), and no key begins a line.
+mark=$(loglines)
+typed 0 $'NEW\n10 INPUT A$:PRINT "got ";A$\n20 B$=INKEY$:IF B$="" THEN 20\n30 PRINT "then ";B$\nRUN\nhello\nx' \
+    " speak got *$" " speak hello$" " speak then *$" " speak x$" " speak Ok$"
+notsaid "$mark" "Syntax error" "a key of INPUT's answer began a line"
 
 # AUTO: its numbers in the dialog's title; Enter alone keeps a line, Escape ends AUTO.
 typed 0 $'AUTO 100,10\n' " speak 100 *$"
