@@ -100,9 +100,7 @@ directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
     : QObject(&window), window_(window), choice_(choice), tap_(tap),
       session_(windowhost([this](ansistring& answer) { return askinput(answer); })),
       dialog_(TForm2::instance()) {
-    choice.inputanswer = [this](const ansistring&, ansistring& answer) {
-        return askinput(answer);
-    };
+    choice.askdialog = [this] { return askunblocked(); };
     window.typedatready = [this](const ansistring& key) { return typed(key); };
     tap.taken = [this](QObject* receiver, QKeyEvent& event) { return keytaken(receiver, event); };
     window.typedahead = [this](std::vector<std::unique_ptr<QKeyEvent>> keys) {
@@ -150,7 +148,7 @@ directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
 
 directwindow::~directwindow() {
     tap_.taken = {};
-    choice_.inputanswer = {};
+    choice_.askdialog = {};
 }
 
 bool directwindow::typed(const ansistring& key) {
@@ -185,7 +183,7 @@ bool directwindow::keytaken(QObject* receiver, QKeyEvent& event) {
         // The dialog asks for something else (an INPUT, a file name): its keys are its own.
         if (!lineshown_)
             return false;
-    } else if (!inputasked_ && (!opening_ || window_.running())) {
+    } else if (!asked_ && (!opening_ || window_.running())) {
         // The window system sends keys to the dialog for a moment after it has closed: they go
         // where the main window's keys go now (the program that runs, a new line).
         if (!todialog || type == QEvent::ShortcutOverride)
@@ -335,7 +333,14 @@ bool directwindow::eventFilter(QObject* watched, QEvent* event) {
 bool directwindow::askinput(ansistring& answer) {
     if (!dialog_)
         return dialoganswer({}, answer);
-    // The keys typed ahead that the program has not read begin the answer, as GW-BASIC's
+    const std::optional<QString> given = askunblocked();
+    if (given)
+        answer = ansitext(*given);
+    return given.has_value();
+}
+
+std::optional<QString> directwindow::askunblocked() {
+    // The keys typed ahead that a running program has not read begin the answer, as GW-BASIC's
     // keyboard buffer gives them to INPUT; every key that comes while the dialog opens or shows
     // goes there behind them, in its order.
     for (auto& key : window_.takeunreadkeys())
@@ -344,23 +349,25 @@ bool directwindow::askinput(ansistring& answer) {
         directwindow& window;
         const bool outerline = window.lineshown_;
         ~askingscope() {
-            window.inputasked_ = false;
+            window.asked_ = false;
             window.lineshown_ = outerline;
             window.dialogdown_.clear();
-            // The keys typed after the answer's Enter are the run's again.
-            window.handtorun();
+            // The keys typed after the answer's Enter go where the main window's keys go now:
+            // to the program that runs, or at "ready" to a new line.
+            if (window.window_.running())
+                window.handtorun();
+            else if (!window.opening_ && window.startsline()) {
+                window.opening_ = true;
+                window.asklater();
+            }
         }
     } scope{*this};
-    inputasked_ = true;
+    asked_ = true;
     dialog_->inputedit->clear();
-    const std::optional<QString> given = dialog_->askmodeless([this] {
+    return dialog_->askmodeless([this] {
         lineshown_ = true;
         handover();
     });
-    if (!given)
-        return false;
-    answer = ansitext(*given);
-    return true;
 }
 
 void directwindow::enter(const ansistring& line) {

@@ -12,9 +12,10 @@
 // shows). Keys that reach the dialog after it has closed go where the main window's would. The
 // keys typed after a line's Enter go to what runs: its program reads them with INKEY$, and those
 // it does not read begin the next line, Enter and Backspace included, as a keyboard buffer keeps
-// them. An INPUT of what runs (a line's run or Start's) asks in the dialog the same way: the keys
-// typed ahead that its program has not read begin the answer, and the keys after the answer's
-// Enter go back to the run. While the dialog shows for a line or an answer the main window takes
+// them. An INPUT of what runs (a line's run or Start's) and Program > Open ask in the dialog the
+// same way: the keys typed ahead that a program has not read begin the answer, the keys that come
+// as the dialog opens follow them, and the keys after the answer's Enter go back to the run (or,
+// at "ready", begin a line). While the dialog shows for a line or an answer the main window takes
 // no clicks, as the owner of a modal dialog would not.
 //
 // The session's program is the one program in memory: Program > Open loads into it (and chooses
@@ -33,6 +34,7 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -78,9 +80,9 @@ class directwindow final : public QObject {
     // with the first line typed, read from its file then: until then Start runs the file as it
     // is, as before the direct mode. Program > Open loads into memory at once.
     bool chosenread_ = false;
-    // A running program's INPUT asks for its answer in the dialog (askinput runs): the keys
-    // that reach the main window meanwhile are the answer's, as those typed ahead before it.
-    bool inputasked_ = false;
+    // The dialog asks for an INPUT's answer or Program > Open's file name (askunblocked runs):
+    // the keys that reach the main window meanwhile are the answer's.
+    bool asked_ = false;
     // Keys whose press the dialog has had and whose release not yet: they stay down when the
     // main window, losing the keyboard to the dialog, marks every key up.
     std::set<int> dialogdown_;
@@ -106,8 +108,11 @@ class directwindow final : public QObject {
     // key typed ahead.
     void asklines();
     void enter(const ansistring& line);
-    // INPUT's answer, for the session's runs and Start's: false when the dialog was closed.
+    // INPUT's answer, for the session's runs: false when the dialog was closed.
     bool askinput(ansistring& answer);
+    // An answer asked in the dialog without blocking the main window, for INPUT and Program >
+    // Open: the keys typed ahead that a running program has not read begin it.
+    std::optional<QString> askunblocked();
     // The save question: true when the window may go on (saved, or not to be saved).
     bool mayleave();
     bool save();

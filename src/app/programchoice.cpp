@@ -132,7 +132,7 @@ void programchoice::opensubmenuClick() {
         return;
     const QString title = dialog->windowTitle();
     dialog->setWindowTitle(qtext(text(textid::programfilenametitle)));
-    const std::optional<QString> answer = dialog->ask();
+    const std::optional<QString> answer = askdialog ? askdialog() : dialog->ask();
     dialog->setWindowTitle(title);
     if (!answer || answer->trimmed().isEmpty())
         return;
@@ -171,7 +171,14 @@ void programchoice::runchosen() {
         throw;
     }
     basic::runoptions options;
-    options.input = inputanswer ? inputanswer : dialoganswer;
+    options.input = [this](const ansistring& prompt, ansistring& answer) {
+        if (!askdialog)
+            return dialoganswer(prompt, answer);
+        const std::optional<QString> given = askdialog();
+        if (given)
+            answer = ansitext(*given);
+        return given.has_value();
+    };
     try {
         runbasic([&] { basic::runprogram(*loaded, options); });
     } catch (const basic::basicerror& failure) {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zov {
@@ -56,8 +57,9 @@ class programchoice final : public QObject {
     std::function<void(const QString& path)> openinto;
     std::function<bool()> leavesession;
     std::function<QString()> sessionname;
-    // INPUT's answer in the runs of Start; dialoganswer when not set.
-    std::function<bool(const ansistring& prompt, ansistring& answer)> inputanswer;
+    // Asks in the input dialog, for INPUT's answers in Start's runs and for Program > Open's
+    // file name; empty when it was closed without one. The dialog's own modal ask when not set.
+    std::function<std::optional<QString>()> askdialog;
     void showtitle();
     // Runs a BASIC program with `run`: Open and Built-in program are off meanwhile, and
     // Ctrl+Break stops it.

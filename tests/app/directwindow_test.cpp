@@ -357,15 +357,11 @@ TEST_F(directmode, theprogramchosenatstartcomesintomemorywiththefirstlinetyped) 
 
 TEST_F(directmode, openloadsthefileandchoosesitforthenextstart) {
     std::ofstream("prog.bas") << "10 PRINT \"opened\"\n";
-    {
-        zovtest::modalscript script({[](QWidget* window) {
-            auto* asked = qobject_cast<zov::TForm2*>(window);
-            ASSERT_NE(asked, nullptr);
-            asked->inputedit->setText("prog.bas");
-            asked->accept();
-        }});
-        choice.opensubmenu->trigger();
-    }
+    // The name typed at once after the command, before the dialog has the keyboard, and a line
+    // typed after it: the name goes to the dialog, the line begins at "ready" after the load.
+    posttyped(form.printmemo, "prog.bas\nLIST\n");
+    choice.opensubmenu->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(said("speak:10 PRINT \"opened\""), 10000);
     EXPECT_EQ(listing(), strings{"10 PRINT \"opened\""});
     const std::string absolute = (std::filesystem::current_path() / "prog.bas").string();
     EXPECT_EQ(zov::readstring("program", "file", "none"), absolute);

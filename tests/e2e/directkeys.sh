@@ -4,9 +4,10 @@
 # of them come before the input dialog has the keyboard; several lines typed ahead in one go (with
 # a Backspace among them) are entered one after the other; a program reading INKEY$ gets the key
 # typed right after RUN, and that key does not begin the next line; an INPUT answer typed in the
-# same go as RUN is INPUT's; braille chords typed at
-# "ready", one after the other without a pause, type a line. AUTO offers its numbers in the
-# dialog's title: Enter alone keeps a line, Escape ends AUTO. SYSTEM closes the window.
+# same go as RUN is INPUT's, and a file name typed in the same go as Ctrl+O is Program > Open's;
+# braille chords typed at "ready", one after the other without a pause, type a line. AUTO offers
+# its numbers in the dialog's title: Enter alone keeps a line, Escape ends AUTO. SYSTEM closes the
+# window.
 # Usage: directkeys.sh INTERPRET RUNFOLDER
 set -u
 interpret=$1
@@ -79,6 +80,15 @@ startdisplay
 startaudio
 startspeech
 startprogram
+
+# Program > Open with the file's name typed in the same go as Ctrl+O, before the dialog has the
+# keyboard (the first time the dialog shows, when it takes longest): the whole name reaches the
+# dialog, and the line typed after it begins at "ready".
+printf '10 PRINT "opened"\n' >"$work/run/ab.bas"
+mark=$(loglines)
+xdotool key --clearmodifiers --delay 0 ctrl+o a b period b a s Return l i s t Return
+waitafter "$mark" ' speak 10 PRINT "opened"$' 20
+notsaid "$mark" "File not found" "Program > Open lost keys of the name"
 
 # A whole line at a time, the first key opening the dialog and the rest typed at once.
 for delay in 0 20 60 100; do
