@@ -31,8 +31,12 @@ bool keytap::eventFilter(QObject* watched, QEvent* event) {
          type != QEvent::ShortcutOverride))
         return false;
     auto& key = static_cast<QKeyEvent&>(*event);
+    // The same event again on its way on to a widget. A window system's window is where a key
+    // from the window system starts: there it is a new one, even when it looks like the last
+    // (the window system gives keys typed within one millisecond the same time, and the event
+    // is made where the one before was).
     const passing seen = passingof(key);
-    if (seen == passed_)
+    if (seen == passed_ && !watched->isWindowType())
         return false;
     if (taken(watched, key))
         return true;
