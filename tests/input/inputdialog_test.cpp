@@ -306,8 +306,16 @@ TEST_F(inputdialog, thebrailledisplayfollowstheedittext) {
 }
 
 // The exit button and Alt+F4 write ram.dat and end the process while the dialog is open. Each
-// runs in a child process of its own, so the checks after it run in this one only.
+// runs in a child process of its own, so the checks after it run in this one only. Each case has
+// a memory image file of its own: the cases run side by side in one folder.
 struct endingdialog : inputdialog {
+    const std::string ram =
+        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ram";
+    endingdialog() { zov::ramfilename = ram; }
+    ~endingdialog() override {
+        std::filesystem::remove(ram);
+        zov::ramfilename = "ram.dat";
+    }
     void expectexitwritingram(const std::function<void()>& exit) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         std::filesystem::remove(zov::ramfilename);
