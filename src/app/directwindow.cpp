@@ -126,8 +126,8 @@ directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
         return true;
     };
     choice.sessionname = [this] { return titlename(); };
-    const auto chosen = window.builtinprogram;
-    window.builtinprogram = [this, chosen] {
+    builtinbefore_ = window.builtinprogram;
+    window.builtinprogram = [this, chosen = builtinbefore_] {
         if (session_.program().empty()) {
             chosen();
             return;
@@ -147,8 +147,17 @@ directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
 }
 
 directwindow::~directwindow() {
+    // The window and the choice may outlive this: none of their hooks may call it then.
     tap_.taken = {};
     choice_.askdialog = {};
+    choice_.openinto = {};
+    choice_.leavesession = {};
+    choice_.sessionname = {};
+    window_.typedatready = {};
+    window_.typedahead = {};
+    window_.asksbeforeclose = {};
+    window_.mayclose = {};
+    window_.builtinprogram = builtinbefore_;
 }
 
 bool directwindow::typed(const ansistring& key) {

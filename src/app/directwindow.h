@@ -33,6 +33,7 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -83,6 +84,8 @@ class directwindow final : public QObject {
     // The dialog asks for an INPUT's answer or Program > Open's file name (askunblocked runs):
     // the keys that reach the main window meanwhile are the answer's.
     bool asked_ = false;
+    // What Start ran before the direct mode took it over: the chosen program.
+    std::function<void()> builtinbefore_;
     // Keys whose press the dialog has had and whose release not yet: they stay down when the
     // main window, losing the keyboard to the dialog, marks every key up.
     std::set<int> dialogdown_;
