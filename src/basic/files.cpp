@@ -33,9 +33,10 @@ bool isblank(int c) {
 
 } // namespace
 
-void writedescriptor(int fd, std::string_view bytes) {
+void writedescriptor(int fd, std::string_view bytes, long long offset) {
     while (!bytes.empty()) {
-        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t done = offset < 0 ? ::write(fd, bytes.data(), bytes.size())
+                                        : ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (done < 0) {
             if (errno == EINTR)
                 continue;
@@ -46,6 +47,8 @@ void writedescriptor(int fd, std::string_view bytes) {
         if (done == 0)
             fail(gwerrornumber::diskfull);
         bytes.remove_prefix(static_cast<std::size_t>(done));
+        if (offset >= 0)
+            offset += done;
     }
 }
 
@@ -545,20 +548,7 @@ void filetable::putrecord(int number, long long record) {
         fail(gwerrornumber::pathfileaccesserror);
     // Writing past the end leaves the records between as NUL bytes.
     const long long at = file.recordsdone * file.recordlength;
-    std::string_view bytes(file.record);
-    long long offset = at;
-    while (!bytes.empty()) {
-        const ssize_t done = ::pwrite(file.fd, bytes.data(), bytes.size(), offset);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
-                fail(gwerrornumber::diskfull);
-            fail(gwerrornumber::pathfileaccesserror);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(done));
-        offset += done;
-    }
+    writedescriptor(file.fd, file.record, at);
     ++file.recordsdone;
 }
 

@@ -185,7 +185,8 @@ class filetable {
 
 // Writes all of `bytes` to the descriptor, going on after interruptions: the one place where file
 // output meets the disk. Raises 61 Disk full when the device has no room (no space, a quota, the
-// file size limit) and 75 for any other failure.
-void writedescriptor(int fd, std::string_view bytes);
+// file size limit) and 75 for any other failure. With an `offset` (0 or more) the bytes go there,
+// as a random file's record does, and the descriptor's own position stays.
+void writedescriptor(int fd, std::string_view bytes, long long offset = -1);
 
 } // namespace zov::basic
