@@ -35,26 +35,15 @@ line() {
 }
 # said TEXT PATTERN...: a line after which each PATTERN is said, in the order given.
 said() {
-    local mark=$(loglines) text=$1 pattern
+    local mark=$(loglines) text=$1
     shift
     line "$text"
-    for pattern in "$@"; do
-        waitafter "$mark" "$pattern" 20
-        mark=$((mark + $(tail -n +$((mark + 1)) "$work/speech.log" | grep -n -m1 -- "$pattern" | cut -d: -f1)))
-    done
+    saidinorder "$mark" "$@"
 }
 # programline TEXT: a numbered line, stored without a word; the keys are back in the window.
 programline() {
     line "$1"
     focusis "$window"
-}
-# titled PATTERN WHAT: until the main window's title matches PATTERN (a grep pattern).
-titled() {
-    for _ in $(seq 200); do
-        xdotool getwindowname "$window" | grep -q -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "$2: the title is $(xdotool getwindowname "$window")"
 }
 
 startdisplay

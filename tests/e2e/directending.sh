@@ -11,33 +11,13 @@ interpret=$1
 runfolder=$2
 . "$(dirname "$0")/session.sh"
 
-# focustitled TITLE WHAT: until the window with the keyboard has the title TITLE; its id in focused.
-focustitled() {
-    for _ in $(seq 200); do
-        focused=$(xdotool getwindowfocus)
-        [ "$(xdotool getwindowname "$focused" 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$2: the window with the keys is $(xdotool getwindowname "$(xdotool getwindowfocus)")"
-}
-# titled PATTERN WHAT: until the main window's title matches PATTERN (a grep pattern).
-titled() {
-    for _ in $(seq 200); do
-        xdotool getwindowname "$window" | grep -q -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "$2: the title is $(xdotool getwindowname "$window")"
-}
 # line TEXT PATTERN...: TEXT typed and Enter; then each PATTERN is said, in the order given.
 line() {
-    local mark=$(loglines) text=$1 pattern
+    local mark=$(loglines) text=$1
     shift
     xdotool type --clearmodifiers --delay 20 -- "$text"
     key Return
-    for pattern in "$@"; do
-        waitafter "$mark" "$pattern" 20
-        mark=$((mark + $(tail -n +$((mark + 1)) "$work/speech.log" | grep -n -m1 -- "$pattern" | cut -d: -f1)))
-    done
+    saidinorder "$mark" "$@"
 }
 # asked: Alt+F4, and the save question is said and has the keyboard.
 asked() {

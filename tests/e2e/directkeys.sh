@@ -43,26 +43,15 @@ typekeys() {
 # typed DELAY TEXT PATTERN...: TEXT typed in one go, DELAY ms between keys; then each PATTERN is
 # said, in the order given.
 typed() {
-    local mark=$(loglines) delay=$1 text=$2 pattern
+    local mark=$(loglines) delay=$1 text=$2
     shift 2
     typekeys "$delay" "$text"
-    for pattern in "$@"; do
-        waitafter "$mark" "$pattern" 20
-        mark=$((mark + $(tail -n +$((mark + 1)) "$work/speech.log" | grep -n -m1 -- "$pattern" | cut -d: -f1)))
-    done
+    saidinorder "$mark" "$@"
 }
 # notsaid MARK PATTERN WHAT: nothing after line MARK of the log matches PATTERN.
 notsaid() {
     tail -n +$(($1 + 1)) "$work/speech.log" | grep -q -- "$2" && fail "$3"
     return 0
-}
-# focustitled TITLE WHAT: until the window with the keyboard has the title TITLE.
-focustitled() {
-    for _ in $(seq 200); do
-        [ "$(xdotool getwindowname "$(xdotool getwindowfocus)" 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$2: the window with the keys is $(xdotool getwindowname "$(xdotool getwindowfocus)")"
 }
 # chords DOTS...: braille chords, each its keys down together and up again, no pause anywhere.
 dotkeys=(x f d s j k l)
@@ -98,10 +87,7 @@ done
 # Lines typed ahead: each is entered when the one before has run.
 mark=$(loglines)
 typekeys 0 $'10 A=5\n20 PRINT A*4\b3\nRUN\nLIST\n'
-for pattern in " speak *15 *$" " speak Ok$" " speak 10 A=5$" " speak 20 PRINT A\*3$" " speak Ok$"; do
-    waitafter "$mark" "$pattern" 20
-    mark=$((mark + $(tail -n +$((mark + 1)) "$work/speech.log" | grep -n -m1 -- "$pattern" | cut -d: -f1)))
-done
+saidinorder "$mark" " speak *15 *$" " speak Ok$" " speak 10 A=5$" " speak 20 PRINT A\*3$" " speak Ok$"
 
 # The key typed right after RUN is the program's: INKEY$ reads it, and the next line is a line of
 # its own.

@@ -249,6 +249,36 @@ waitafter() {
     fail "nothing matching '$2' was logged within $3 s after line $1"
 }
 
+# saidinorder LINES PATTERN...: each PATTERN is logged, in the order given, after the first LINES
+# lines of the log (each within 20 s).
+saidinorder() {
+    local mark=$1 pattern
+    shift
+    for pattern in "$@"; do
+        waitafter "$mark" "$pattern" 20
+        mark=$((mark + $(tail -n +$((mark + 1)) "$work/speech.log" | grep -n -m1 -- "$pattern" | cut -d: -f1)))
+    done
+}
+
+# titled PATTERN WHAT: until the main window's title matches PATTERN (a grep pattern).
+titled() {
+    for _ in $(seq 200); do
+        xdotool getwindowname "$window" | grep -q -- "$1" && return 0
+        sleep 0.05
+    done
+    fail "$2: the title is $(xdotool getwindowname "$window")"
+}
+
+# focustitled TITLE WHAT: until the window with the keyboard has the title TITLE; its id in focused.
+focustitled() {
+    for _ in $(seq 200); do
+        focused=$(xdotool getwindowfocus)
+        [ "$(xdotool getwindowname "$focused" 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "$2: the window with the keys is $(xdotool getwindowname "$(xdotool getwindowfocus)")"
+}
+
 # endprogram: Alt+F4, and the program must be gone within 5 s.
 endprogram() {
     key alt+F4
