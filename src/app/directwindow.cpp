@@ -100,7 +100,6 @@ directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
     : QObject(&window), window_(window), choice_(choice), tap_(tap),
       session_(windowhost([this](ansistring& answer) { return askinput(answer); })),
       dialog_(TForm2::instance()) {
-    choice.askdialog = [this] { return askunblocked(); };
     window.typedatready = [this](const ansistring& key) { return typed(key); };
     tap.taken = [this](QObject* receiver, QKeyEvent& event) { return keytaken(receiver, event); };
     window.typedahead = [this](std::vector<std::unique_ptr<QKeyEvent>> keys) {
@@ -136,6 +135,7 @@ directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
         choice_.showtitle();
     };
     if (dialog_) {
+        choice.askdialog = [this] { return askunblocked(); };
         QLineEdit* edit = dialog_->inputedit;
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::selectionChanged, this, [this, edit] {
