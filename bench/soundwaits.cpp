@@ -6,13 +6,16 @@
 //   sound signals on and off, a getkey loop, SOUND's timer, pause marks and a waited sound. The
 //   device has a speech stream open, as the terminal's has for its classic voice. Beside the
 //   whole process, the table shows the main thread, the sound layer's own threads and the rest,
-//   which is OpenAL's mixing while anything sounds.
+//   which is OpenAL's mixing while anything sounds, and how often the main thread slept and woke;
+// - what a wake-up costs on this machine: a bare thread that sleeps as OpenAL's mixing thread
+//   does, twice a mixing period, and the CPU time of one wake-up of a sleeping thread.
 // Prints figures; passes or fails nothing.
 #include "qt/qteventloop.h"
 #include "row.h"
 #include "runtime/print.h"
 #include "runtime/screen.h"
 #include "runtime/services.h"
+#include "sound/openal/openalcore.h"
 #include "sound/openal/openaldevice.h"
 #include "sound/openal/openalwaves.h"
 
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -110,10 +114,19 @@ double soundlayerseconds() {
 }
 
 struct cpushare {
-    double mainthread; // the wait itself
-    double soundlayer; // the sound layer's threads: the device's watcher, the speech stream
-    double process;    // with OpenAL's mixing thread, which runs while anything sounds
+    double mainthread;  // the wait itself
+    double soundlayer;  // the sound layer's threads: the device's watcher, the speech stream
+    double process;     // with OpenAL's mixing thread, which runs while anything sounds
+    double mainwakeups; // times a second the main thread went to sleep and woke again
 };
+
+// Times the calling thread has given up the processor of its own accord: each is a sleep and a
+// wake-up.
+long sleepsofthisthread() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 // CPU seconds per second of `wait`, on the main thread, the sound layer's threads and in the
 // whole process.
@@ -124,12 +137,14 @@ template <typename Wait> cpushare cpuduring(double seconds, Wait wait) {
     const double threadstart = cpuseconds(CLOCK_THREAD_CPUTIME_ID);
     const double soundstart = soundlayerseconds();
     const double processstart = cpuseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const long sleepsstart = sleepsofthisthread();
     while (steady::now() < end)
         wait();
     const double wall = std::chrono::duration<double>(steady::now() - wallstart).count();
     return {(cpuseconds(CLOCK_THREAD_CPUTIME_ID) - threadstart) / wall,
             (soundlayerseconds() - soundstart) / wall,
-            (cpuseconds(CLOCK_PROCESS_CPUTIME_ID) - processstart) / wall};
+            (cpuseconds(CLOCK_PROCESS_CPUTIME_ID) - processstart) / wall,
+            static_cast<double>(sleepsofthisthread() - sleepsstart) / wall};
 }
 
 // A key wait as the game polls: a click, then a look for a key.
@@ -141,9 +156,9 @@ cpushare keywaitcpu(double seconds) {
 }
 
 void printshare(const char* label, cpushare share, const char* target) {
-    std::printf("%-40s %10.5f %10.5f %10.5f %10.5f %10s\n", label, share.mainthread,
+    std::printf("%-40s %10.5f %10.5f %10.5f %10.5f %10s %10.1f\n", label, share.mainthread,
                 share.soundlayer, share.process - share.mainthread - share.soundlayer,
-                share.process, target);
+                share.process, target, share.mainwakeups);
 }
 
 } // namespace
@@ -187,8 +202,8 @@ int main(int argc, char* argv[]) {
     zov::qteventloop eventloop;
     zov::setloop(&eventloop);
     zov::setmainwavelist(&bank);
-    std::printf("\n%-40s %10s %10s %10s %10s %10s\n", "CPU seconds per second of each wait", "main",
-                "sound", "others", "process", "target");
+    std::printf("\n%-40s %10s %10s %10s %10s %10s %10s\n", "CPU seconds per second of each wait",
+                "main", "sound", "others", "process", "target", "wakes/s");
     const cpushare on = keywaitcpu(5);
     printshare("game key wait, signals on (5 s)", on, "<= 0.002");
     // A waited sound: the shortest click, played again and again.
@@ -210,6 +225,11 @@ int main(int argc, char* argv[]) {
     const cpushare asleep =
         cpuduring(5, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
     printshare("anchor: device open, main thread asleep", asleep, "");
+    // What OpenAL's mixing thread pays on this machine before it mixes anything: with the null
+    // output it sleeps half a mixing period at a time. A bare thread that does only that.
+    const auto halfperiod = device.core()->mixperiod / 2;
+    const cpushare mixerwakes = cpuduring(5, [&] { std::this_thread::sleep_for(halfperiod); });
+    printshare("a bare thread waking as the mixer does", mixerwakes, "");
 
     for (int i = 0; i < 2; ++i) {
         const std::string tones =
@@ -235,6 +255,17 @@ int main(int argc, char* argv[]) {
     for (const auto& [figure, share] : {waits[1], waits[2], waits[5]})
         zovbench::printinformation(std::string(figure) + ", without OpenAL's mixing",
                                    ownthreads(share), ownthreads(asleep), 5);
+    // The floor under the mixer's share: its wake-ups alone, without any mixing, and the cost of
+    // one wake-up of the main thread on this machine.
+    zovbench::printinformation("CPU s/s, a bare thread waking twice a mixing period",
+                               mixerwakes.mainthread, asleep.mainthread, 5);
+    zovbench::printinformation("CPU microseconds per wake-up of a sleeping thread",
+                               1e6 * mixerwakes.mainthread / mixerwakes.mainwakeups,
+                               1e6 * asleep.mainthread / asleep.mainwakeups, 1);
+    for (const auto& [figure, share] :
+         {std::pair{"game key wait, signals on", on}, std::pair{"waited sound (click)", waited}})
+        zovbench::printinformation(std::string("main thread's wake-ups a second, ") + figure,
+                                   share.mainwakeups, asleep.mainwakeups, 1);
     zov::setmainwavelist(nullptr);
     zov::setloop(nullptr);
     return 0;
