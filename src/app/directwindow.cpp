@@ -21,9 +21,11 @@
 namespace zov {
 namespace {
 
-basic::directhost windowhost(const std::function<bool(ansistring&)>& answer) {
+basic::directhost windowhost(programchoice& choice) {
     basic::directhost host;
-    host.input = [answer](const ansistring&, ansistring& given) { return answer(given); };
+    host.input = [&choice](const ansistring&, ansistring& answer) {
+        return choice.inputanswer(answer);
+    };
     return host;
 }
 
@@ -97,8 +99,7 @@ class directwindow::ownerguard final : public QObject {
 };
 
 directwindow::directwindow(TForm1& window, programchoice& choice, keytap& tap)
-    : QObject(&window), window_(window), choice_(choice), tap_(tap),
-      session_(windowhost([this](ansistring& answer) { return askinput(answer); })),
+    : QObject(&window), window_(window), choice_(choice), tap_(tap), session_(windowhost(choice)),
       dialog_(TForm2::instance()) {
     window.typedatready = [this](const ansistring& key) { return typed(key); };
     tap.taken = [this](QObject* receiver, QKeyEvent& event) { return keytaken(receiver, event); };
@@ -337,15 +338,6 @@ bool directwindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QObject::eventFilter(watched, event);
-}
-
-bool directwindow::askinput(ansistring& answer) {
-    if (!dialog_)
-        return dialoganswer({}, answer);
-    const std::optional<QString> given = askunblocked();
-    if (given)
-        answer = ansitext(*given);
-    return given.has_value();
 }
 
 std::optional<QString> directwindow::askunblocked() {

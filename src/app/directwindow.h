@@ -111,8 +111,6 @@ class directwindow final : public QObject {
     // key typed ahead.
     void asklines();
     void enter(const ansistring& line);
-    // INPUT's answer, for the session's runs: false when the dialog was closed.
-    bool askinput(ansistring& answer);
     // An answer asked in the dialog without blocking the main window, for INPUT and Program >
     // Open: the keys typed ahead that a running program has not read begin it.
     std::optional<QString> askunblocked();

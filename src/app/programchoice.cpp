@@ -171,14 +171,7 @@ void programchoice::runchosen() {
         throw;
     }
     basic::runoptions options;
-    options.input = [this](const ansistring& prompt, ansistring& answer) {
-        if (!askdialog)
-            return dialoganswer(prompt, answer);
-        const std::optional<QString> given = askdialog();
-        if (given)
-            answer = ansitext(*given);
-        return given.has_value();
-    };
+    options.input = [this](const ansistring&, ansistring& answer) { return inputanswer(answer); };
     try {
         runbasic([&] { basic::runprogram(*loaded, options); });
     } catch (const basic::basicerror& failure) {
@@ -204,11 +197,11 @@ void programchoice::runbasic(const std::function<void()>& run) {
     ended();
 }
 
-bool dialoganswer(const ansistring&, ansistring& answer) {
+bool programchoice::inputanswer(ansistring& answer) {
     TForm2* dialog = TForm2::instance();
     if (!dialog)
         return false;
-    const std::optional<QString> given = dialog->ask();
+    const std::optional<QString> given = askdialog ? askdialog() : dialog->ask();
     if (!given)
         return false;
     answer = ansitext(*given);

@@ -60,6 +60,9 @@ class programchoice final : public QObject {
     // Asks in the input dialog, for INPUT's answers in Start's runs and for Program > Open's
     // file name; empty when it was closed without one. The dialog's own modal ask when not set.
     std::function<std::optional<QString>()> askdialog;
+    // INPUT's answer from the input dialog, through askdialog when it is set; false when the
+    // dialog was closed without one.
+    bool inputanswer(ansistring& answer);
     void showtitle();
     // Runs a BASIC program with `run`: Open and Built-in program are off meanwhile, and
     // Ctrl+Break stops it.
@@ -81,8 +84,5 @@ class programchoice final : public QObject {
 // The program file named on the command line (the first argument that is no option nor an
 // option's value), or empty.
 QString programargument(const QStringList& arguments);
-
-// INPUT's answer from the input dialog; false when it was closed without one.
-bool dialoganswer(const ansistring& prompt, ansistring& answer);
 
 } // namespace zov
