@@ -584,6 +584,9 @@ template <bool classic> class machine {
     void refreshfields(int file);
     // The view of a record buffer that variable `t` is, or null when it is none.
     const fieldview* fieldof(const target& t);
+    // `bytes`, as many as fit, into the buffer at `view`; every view of that buffer then gets
+    // its bytes again.
+    void fillfield(const fieldview& view, const ansistring& bytes);
     // The view of `t` after MID$ changed its bytes: they go into the buffer.
     void fieldwriteback(const target& t);
 

@@ -150,8 +150,7 @@ void parser::lockstatement(bool unlock) {
     statement s;
     s.exprs.push_back(numeric(expression()));
     if (acceptsymbol(',')) {
-        s.exprs.push_back(isword(kw::to) ? leftout()
-                                         : numeric(expression()));
+        s.exprs.push_back(isword(kw::to) ? leftout() : numeric(expression()));
         if (acceptword(kw::to))
             s.exprs.push_back(numeric(expression()));
     }

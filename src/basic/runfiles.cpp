@@ -114,8 +114,7 @@ template <bool classic> void machine<classic>::refreshfields(int file) {
     }
 }
 
-template <bool classic>
-auto machine<classic>::fieldof(const target& t) -> const fieldview* {
+template <bool classic> auto machine<classic>::fieldof(const target& t) -> const fieldview* {
     const bool array = t.kind == op::strarray;
     size_t at = 0;
     if (array)
@@ -128,14 +127,16 @@ auto machine<classic>::fieldof(const target& t) -> const fieldview* {
     return nullptr;
 }
 
-template <bool classic> void machine<classic>::fieldwriteback(const target& t) {
-    const fieldview* view = fieldof(t);
-    if (!view)
-        return;
-    const int file = view->file;
-    std::string& buffer = files_.recordbuffer(file);
-    buffer.replace(view->offset, view->length, textat(t).substr(0, view->length));
+template <bool classic>
+void machine<classic>::fillfield(const fieldview& view, const ansistring& bytes) {
+    const int file = view.file;
+    files_.recordbuffer(file).replace(view.offset, view.length, bytes.substr(0, view.length));
     refreshfields(file);
+}
+
+template <bool classic> void machine<classic>::fieldwriteback(const target& t) {
+    if (const fieldview* view = fieldof(t))
+        fillfield(*view, textat(t));
 }
 
 template <bool classic> void machine<classic>::record(const statement& s) {
@@ -170,10 +171,7 @@ template <bool classic> void machine<classic>::lset(const statement& s) {
     };
     ansistring& variable = textat(t);
     if (const fieldview* view = fieldof(t)) {
-        const int file = view->file;
-        std::string& buffer = files_.recordbuffer(file);
-        buffer.replace(view->offset, view->length, justified(view->length));
-        refreshfields(file);
+        fillfield(*view, justified(view->length));
         return;
     }
     settext(variable, justified(variable.size()));
